@@ -1,0 +1,34 @@
+// The encrypted page codec as the rest of the program sees it: the key entry
+// points of the engine, and the file layer that carries the codec.
+//
+// Every database opened through the codec layer (the engine's default file
+// layer once the engine has initialised) is read and written through it.
+// With a key attached, every page of the database file and every page image
+// in its rollback journal is encrypted; without one, files pass unchanged.
+#pragma once
+
+#include <sqlite3.h>
+
+extern "C" {
+// Attaches a key to the main database of a connection that was just opened,
+// before any statement runs on it. No bytes (null or nKey == 0) leaves the
+// database plain. Returns 0, or an engine error code with nothing attached.
+int sqlite3_key(sqlite3* db, const void* pKey, int nKey);
+
+// Rewrites every page of the main database under the key derived from the
+// new bytes, in one transaction; null or nKey < 1 makes the file plain.
+// Returns 0, or the engine's error code with file and keys as they were.
+int sqlite3_rekey(sqlite3* db, const void* pKey, int nKey);
+
+// Start-up hook the engine calls from sqlite3_initialize: registers the codec
+// file layer as the default.
+int zarvikCodecInit(const char* unused);
+}
+
+// Registers a further codec file layer named name over the file layer named
+// underlying (used by tests to put a fault-injecting layer beneath it).
+int codecRegisterVfs(const char* name, const char* underlying, bool makeDefault);
+
+// The key blocks of a connection's main database, for tests that check that
+// a failed re-key leaves them as they were. Both null when it is plain.
+void codecInspectKeys(sqlite3* db, const void** readKey, const void** writeKey);

@@ -1,0 +1,134 @@
+// The key entry points: attaching a key to a connection's main database and
+// re-keying it, which rewrites every page under the new key in one
+// transaction.
+#include "codec/codec.h"
+#include "codec/codec_vfs.h"
+#include "codec/page_codec.h"
+
+namespace {
+
+// The page that holds the engine's lock bytes is never read or written.
+constexpr sqlite3_int64 kLockBytePage = 0x40000000 / kCodecPageSize + 1;
+
+// Attaches a key derived from key[0..nKey-1] to database index i (only the
+// main database, 0, is supported). No bytes attaches nothing.
+int codecAttach(sqlite3* db, int i, const void* key, int nKey) {
+  if (i != 0) return SQLITE_ERROR;
+  PageCodec** slot = codecContextSlot(db);
+  if (slot == nullptr) return SQLITE_ERROR;
+  if (key == nullptr || nKey == 0) return SQLITE_OK;
+  if (nKey < 0) return SQLITE_ERROR;
+  CodecKey* derived = codecDeriveKey(key, nKey);
+  if (derived == nullptr) return SQLITE_NOMEM;
+  PageCodec* codec = codecCreate(derived, kCodecPageSize);
+  if (codec == nullptr) {
+    codecFreeKey(derived);
+    return SQLITE_NOMEM;
+  }
+  codecFree(*slot);
+  *slot = codec;
+  return SQLITE_OK;
+}
+
+int queryInt(sqlite3* db, const char* sql, sqlite3_int64* value) {
+  sqlite3_stmt* stmt = nullptr;
+  int rc = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
+  if (rc == SQLITE_OK) {
+    rc = sqlite3_step(stmt);
+    if (rc == SQLITE_ROW) {
+      *value = sqlite3_column_int64(stmt, 0);
+      rc = SQLITE_OK;
+    } else if (rc == SQLITE_DONE) {
+      rc = SQLITE_ERROR;
+    }
+  }
+  sqlite3_finalize(stmt);
+  return rc;
+}
+
+// One write transaction that reads every page (decrypted under readKey),
+// marks it changed (the journal saves its image under readKey) and commits
+// (every page is written under writeKey). Stops at the first failure and
+// returns its error code, leaving the transaction for the caller to undo.
+int rewriteEveryPage(sqlite3* db) {
+  int rc = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK) return rc;
+  sqlite3_int64 pageCount = 0;
+  rc = queryInt(db, "PRAGMA main.page_count", &pageCount);
+  if (rc != SQLITE_OK) return rc;
+  sqlite3_stmt* touch = nullptr;
+  rc = sqlite3_prepare_v2(db, "UPDATE sqlite_dbpage SET data=data WHERE pgno=?1", -1, &touch, nullptr);
+  for (sqlite3_int64 page = 1; rc == SQLITE_OK && page <= pageCount; ++page) {
+    if (page == kLockBytePage) continue;
+    sqlite3_bind_int64(touch, 1, page);
+    rc = sqlite3_step(touch);
+    if (rc == SQLITE_DONE) rc = SQLITE_OK;
+    sqlite3_reset(touch);
+  }
+  sqlite3_finalize(touch);
+  if (rc == SQLITE_OK) rc = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+  return rc;
+}
+
+}  // namespace
+
+extern "C" int sqlite3_key(sqlite3* db, const void* pKey, int nKey) {
+  if (db == nullptr) return SQLITE_MISUSE;
+  return codecAttach(db, 0, pKey, nKey);
+}
+
+extern "C" int sqlite3_rekey(sqlite3* db, const void* pKey, int nKey) {
+  if (db == nullptr) return SQLITE_MISUSE;
+  PageCodec** slot = codecContextSlot(db);
+  if (slot == nullptr) return SQLITE_ERROR;
+  const bool wantsKey = pKey != nullptr && nKey >= 1;
+  if (*slot == nullptr && !wantsKey) return SQLITE_OK;  // plain stays plain
+
+  if (wantsKey) {
+    // Encrypted pages are exactly the codec's size; a plain file made with
+    // another page size cannot take a key.
+    sqlite3_int64 pageSize = 0;
+    if (queryInt(db, "PRAGMA main.page_size", &pageSize) == SQLITE_OK && pageSize != kCodecPageSize) {
+      return SQLITE_MISMATCH;
+    }
+  }
+  CodecKey* newKey = wantsKey ? codecDeriveKey(pKey, nKey) : nullptr;
+  if (wantsKey && newKey == nullptr) return SQLITE_NOMEM;
+
+  PageCodec* codec = *slot;
+  if (codec == nullptr) {
+    codec = codecCreate(newKey, kCodecPageSize);
+    if (codec == nullptr) {
+      codecFreeKey(newKey);
+      return SQLITE_NOMEM;
+    }
+    codec->readKey = nullptr;  // the file is plain until the commit
+    *slot = codec;
+  } else {
+    codec->writeKey = newKey;
+  }
+
+  int rc = rewriteEveryPage(db);
+  if (rc != SQLITE_OK) {
+    // Whatever was written goes back as the journal stores it; from here on
+    // pages are written under the old key again.
+    codec->writeKey = codec->readKey;
+    codecFreeKey(newKey);
+    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+  } else {
+    if (codec->readKey != codec->writeKey) codecFreeKey(codec->readKey);
+    codec->readKey = codec->writeKey;
+  }
+  if (codec->readKey == nullptr && codec->writeKey == nullptr) {
+    codecFree(codec);
+    *slot = nullptr;
+  }
+  return rc;
+}
+
+void codecInspectKeys(sqlite3* db, const void** readKey, const void** writeKey) {
+  PageCodec** slot = codecContextSlot(db);
+  PageCodec* codec = slot != nullptr ? *slot : nullptr;
+  *readKey = codec != nullptr ? codec->readKey : nullptr;
+  *writeKey = codec != nullptr ? codec->writeKey : nullptr;
+}

@@ -1,0 +1,7 @@
+# Shared locations for the project's scripts. Sourced, not run.
+ZARVIK_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+ZARVIK_BUILD=${ZARVIK_BUILD:-$ZARVIK_ROOT/build}
+ZARVIK_THIRD_PARTY=$ZARVIK_BUILD/third_party
+ZARVIK_SQLITE_DIR=$ZARVIK_THIRD_PARTY/sqlite-amalgamation
+ZARVIK_WINE_DIR=$ZARVIK_BUILD/wine
+export ZARVIK_ROOT ZARVIK_BUILD ZARVIK_THIRD_PARTY ZARVIK_SQLITE_DIR ZARVIK_WINE_DIR

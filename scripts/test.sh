@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Builds everything and runs every test: the native build (engine and codec
+# under AddressSanitizer and UBSan) and the Windows build under Wine.
+# Installs what is missing first; safe to run again.
+set -euo pipefail
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+. "$here/env.sh"
+
+"$here/setup.sh"
+"$here/wine-prefix.sh" test
+
+"$here/build.sh" native
+"$here/build.sh" win
+
+# One Wine server for the whole run, so that each test program starts fast.
+export WINEPREFIX=$ZARVIK_WINE_DIR/test WINEDEBUG=-all
+wineserver -p 2>/dev/null || true
+trap 'wineserver -k 2>/dev/null || true' EXIT
+
+status=0
+ctest --test-dir "$ZARVIK_BUILD/native" --output-on-failure || status=1
+ctest --test-dir "$ZARVIK_BUILD/win" --output-on-failure || status=1
+exit $status

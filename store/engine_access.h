@@ -1,0 +1,40 @@
+// The store's access to the SQL engine: one connection per process, held in
+// module state. Statements carry the user's texts only as bound parameters.
+// Texts are UTF-8; result cells reach a row callback with their lengths, so
+// no text is cut, whatever it holds.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct sqlite3;
+
+// Called once per result row with the row's cells in column order; a NULL
+// cell arrives as the text "NULL".
+using RowCallback = void (*)(void* context, int count, const char* const* values, const int* lengths);
+
+// Opens the database file at path (UTF-8) and attaches the key bytes (none:
+// the file stays plain). On failure writes "Can't open database: %s" to the
+// standard error stream, closes the connection and returns false.
+bool OpenDatabase(const char* path, const std::string& key);
+
+// Runs one statement with its text parameters (?1, ?2 ...). On failure
+// writes "SQL error: %s" to the standard error stream and returns false.
+bool ExecStatement(const char* sql, const std::vector<std::string>& params = {});
+
+// Runs one query, handing each row to onRow. Fails silently (false); rows
+// that arrived before a failure have been handed on.
+bool QueryStatement(const char* sql, const std::vector<std::string>& params, RowCallback onRow, void* context);
+
+// Row id of the row the last successful insert added.
+long long LastInsertRowId();
+
+// Re-encrypts the whole file under the new key bytes (none: plain). Returns
+// the engine's result code, 0 on success.
+int RekeyDatabase(const std::string& key);
+
+// Closes the connection, if any.
+void CloseDatabase();
+
+// The open connection, or null.
+sqlite3* DatabaseHandle();

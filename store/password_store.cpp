@@ -1,0 +1,123 @@
+#include "store/password_store.h"
+
+#include "framework/message_box.h"
+#include "store/engine_access.h"
+#include "store/text_convert.h"
+#include "zarvik_settings.h"
+
+#include <cstdio>
+#include <cwchar>
+#include <string>
+#include <vector>
+
+namespace {
+
+CStringArray* g_pResults = nullptr;  // rows of the statement running now; owned by the store
+
+void CollectRow(void* /*context*/, int count, const char* const* values, const int* lengths) {
+  for (int i = 0; i < count; ++i) g_pResults->Add(Utf8ToWide(values[i], lengths[i]));
+}
+
+const char* ColumnOf(int field) {
+  switch (field) {
+    case kFieldName: return "passwordname";
+    case kFieldUserName: return "username";
+    case kFieldPassword: return "password";
+    default: return nullptr;
+  }
+}
+
+// The first cell of a result, or the empty text when it has no row.
+CString FirstCell(const CStringArray& rows) { return rows.GetSize() > 0 ? rows[0] : CString(); }
+
+}  // namespace
+
+CPasswordStore::CPasswordStore(const CString& dbPath, const CString& password) {
+  g_pResults = new CStringArray;
+  std::string key = WideToUtf8(password);
+  const bool opened = OpenDatabase(WideToUtf8(dbPath).c_str(), key);
+  WipeText(key);
+  if (!opened) {
+    AfxMessageBox(L"打开数据库出错", MB_OK);
+    std::fflush(stderr);
+    ExitProcess(static_cast<UINT>(-1));
+  }
+  // On a file that has them already (or under a wrong key) these fail, and
+  // only standard error hears of it.
+  ExecStatement("create table key(key TEXT)");
+  ExecStatement("create table password(passwordname TEXT,username TEXT,password TEXT)");
+}
+
+CPasswordStore::~CPasswordStore() {
+  delete g_pResults;
+  g_pResults = nullptr;
+  CloseDatabase();
+}
+
+BOOL CPasswordStore::RunStatement(const char* sql, std::initializer_list<CString> params, CStringArray& out,
+                                  BOOL collect) {
+  std::vector<std::string> utf8;
+  for (const CString& p : params) utf8.push_back(WideToUtf8(p));
+  g_pResults->RemoveAll();
+  if (!collect) return ExecStatement(sql, utf8);
+  const bool ok = QueryStatement(sql, utf8, CollectRow, nullptr);
+  out.Copy(*g_pResults);
+  return ok;
+}
+
+int CPasswordStore::InsertRecord(const CString& name, const CString& userName, const CString& password) {
+  CStringArray unused;
+  if (!RunStatement("insert into password(passwordname,username,password) values(?1,?2,?3)",
+                    {name, userName, password}, unused, FALSE)) {
+    return 0;
+  }
+  // The id of the row just inserted, even when older rows bear its name.
+  return static_cast<int>(LastInsertRowId());
+}
+
+BOOL CPasswordStore::ListRecords(CStringArray& out) {
+  return RunStatement("select ROWID,passwordname,username,password from password", {}, out, TRUE);
+}
+
+BOOL CPasswordStore::UpdateField(int rowId, int field, const CString& text) {
+  const char* column = ColumnOf(field);
+  if (column == nullptr) return FALSE;
+  const std::string sql = std::string("update password set ") + column + "=?1 where ROWID=" + std::to_string(rowId);
+  CStringArray unused;
+  return RunStatement(sql.c_str(), {text}, unused, FALSE);
+}
+
+BOOL CPasswordStore::ReadField(int rowId, int field, CString& out) {
+  out.Empty();
+  if (field != kFieldUserName && field != kFieldPassword) return FALSE;
+  const std::string sql = std::string("select ") + ColumnOf(field) + " from password where ROWID=" + std::to_string(rowId);
+  CStringArray rows;
+  const BOOL ok = RunStatement(sql.c_str(), {}, rows, TRUE);
+  out = FirstCell(rows);
+  return ok;
+}
+
+BOOL CPasswordStore::DeleteRecord(int rowId) {
+  const std::string sql = "delete from password where ROWID=" + std::to_string(rowId);
+  CStringArray unused;
+  return RunStatement(sql.c_str(), {}, unused, FALSE);
+}
+
+BOOL CPasswordStore::ReadMarker(CString& out) {
+  CStringArray rows;
+  const BOOL ok = RunStatement("select key from key", {}, rows, TRUE);
+  out = FirstCell(rows);
+  return ok;
+}
+
+BOOL CPasswordStore::WriteMarker() {
+  CStringArray unused;
+  return RunStatement("insert into key(key) values(?1)", {CString(ZARVIK_MARKER)}, unused, FALSE);
+}
+
+BOOL CPasswordStore::ChangeKey(const CString& newPassword) {
+  std::string key = WideToUtf8(newPassword);
+  const int rc = RekeyDatabase(key);
+  WipeText(key);
+  return rc == 0;
+}

@@ -1,0 +1,50 @@
+// The record store: the only code that talks to the SQL engine. Records of
+// (record name, user name, password) live in table password of one database
+// file, encrypted page by page under a key derived from the login password.
+//
+// The engine's state is module-level, so at most one store exists at a time.
+// Every operation is one or two statements in autocommit mode; each reports
+// whether it worked, and a failed statement is also written to the standard
+// error stream.
+#pragma once
+
+#include "framework/cstring.h"
+#include "framework/cstring_array.h"
+
+#include <initializer_list>
+
+// Field indexes: the record list's column indexes.
+enum RecordField { kFieldName = 0, kFieldUserName = 1, kFieldPassword = 2 };
+
+class CPasswordStore {
+ public:
+  // Opens (or creates) the database file under the password's key and
+  // creates the two tables where they are missing. A file that cannot be
+  // opened at all ends the process: "Can't open database: %s" on standard
+  // error, the message box "打开数据库出错", exit code -1.
+  CPasswordStore(const CString& dbPath, const CString& password);
+  // Closes the connection.
+  virtual ~CPasswordStore();
+  CPasswordStore(const CPasswordStore&) = delete;
+  CPasswordStore& operator=(const CPasswordStore&) = delete;
+
+  // Runs one statement whose ?1, ?2 ... are the given texts; with collect
+  // set, its rows go into out, cell after cell.
+  BOOL RunStatement(const char* sql, std::initializer_list<CString> params, CStringArray& out, BOOL collect);
+
+  // Adds a record; returns its row id, or 0 when the insert failed.
+  int InsertRecord(const CString& name, const CString& userName, const CString& password);
+  // Every record, four texts each: row id in decimal, name, user name, password.
+  BOOL ListRecords(CStringArray& out);
+  // Sets one field (kFieldName, kFieldUserName or kFieldPassword) of a record.
+  BOOL UpdateField(int rowId, int field, const CString& text);
+  // Reads the user name or the password of a record; empty when none.
+  BOOL ReadField(int rowId, int field, CString& out);
+  BOOL DeleteRecord(int rowId);
+  // The marker row's text; empty when it cannot be read (a wrong key).
+  BOOL ReadMarker(CString& out);
+  BOOL WriteMarker();
+  // Re-encrypts the whole file under the new password. On failure the file
+  // and the key stay as they were.
+  BOOL ChangeKey(const CString& newPassword);
+};

@@ -1,0 +1,59 @@
+// The store's engine access: statements with bound texts, rows with their
+// full lengths, and the messages on standard error.
+#include "store/engine_access.h"
+#include "support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using Rows = std::vector<std::vector<std::string>>;
+
+void collect(void* context, int count, const char* const* values, const int* lengths) {
+  std::vector<std::string> row;
+  for (int i = 0; i < count; ++i) row.emplace_back(values[i], static_cast<std::size_t>(lengths[i]));
+  static_cast<Rows*>(context)->push_back(row);
+}
+
+class EngineAccessTest : public ::testing::Test {
+ protected:
+  void TearDown() override { CloseDatabase(); }
+  TempDir dir;
+};
+
+TEST_F(EngineAccessTest, TextsTravelAsParametersWhole) {
+  ASSERT_TRUE(OpenDatabase(dir.file("mydb.dat").c_str(), "key"));
+  ASSERT_TRUE(ExecStatement("create table t(a TEXT, b TEXT)"));
+  const std::string tricky = "it's 100% '); drop table t; --";
+  const std::string huge(300000, 'z');
+  ASSERT_TRUE(ExecStatement("insert into t values(?1, ?2)", {tricky, huge}));
+  EXPECT_EQ(1, LastInsertRowId());
+  ASSERT_TRUE(ExecStatement("insert into t values(NULL, ?1)", {std::string("with\0nul", 8)}));
+  Rows rows;
+  ASSERT_TRUE(QueryStatement("select ROWID, a, b from t where a = ?1 or a is null", {tricky}, collect, &rows));
+  ASSERT_EQ(2u, rows.size());
+  EXPECT_EQ((std::vector<std::string>{"1", tricky, huge}), rows[0]);
+  EXPECT_EQ((std::vector<std::string>{"2", "NULL", std::string("with\0nul", 8)}), rows[1]);
+}
+
+TEST_F(EngineAccessTest, FailuresAreReportedOnStandardError) {
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(OpenDatabase(dir.file("no such folder/mydb.dat").c_str(), "key"));
+  EXPECT_EQ(0u, testing::internal::GetCapturedStderr().find("Can't open database: "));
+
+  ASSERT_TRUE(OpenDatabase(dir.file("mydb.dat").c_str(), "key"));
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(ExecStatement("select * from missing"));
+  EXPECT_EQ("SQL error: no such table: missing\n", testing::internal::GetCapturedStderr());
+
+  Rows rows;
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(QueryStatement("select * from missing", {}, collect, &rows));
+  EXPECT_EQ("", testing::internal::GetCapturedStderr());
+  EXPECT_TRUE(rows.empty());
+}
+
+}  // namespace
