@@ -1,0 +1,36 @@
+// Identifiers of the program's resources and controls.
+#pragma once
+
+// Dialogs
+#define IDD_ABOUTBOX 100
+#define IDD_VAULT 102
+#define IDD_SET_PASSWORD 129
+#define IDD_LOGIN 130
+#define IDD_CHANGE_PASSWORD 131
+
+// Icon, menus, strings
+#define IDR_MAINFRAME 128
+#define IDR_MENU_DELETE 132
+#define IDR_MENU_NEW_RECORD 133
+#define IDS_ABOUTBOX 101
+
+// Controls
+#define IDC_SEARCH 1000
+#define IDC_LOGIN_PASSWORD 1002
+#define IDC_RECORD_LIST 1004
+#define IDC_ADD_RECORD 1005
+#define IDC_SET_PASSWORD 1006
+#define IDC_REPEAT_PASSWORD 1007
+#define IDC_CHANGE_LOGIN_PASSWORD 1010
+#define IDC_NEW_PASSWORD 1011
+#define IDC_WEB_LINK 1014
+#define IDC_ABOUT 1015
+#define IDC_LICENCE 1016
+#define IDC_MAIL_LINK 1017
+
+// Menu commands
+#define ID_DELETE_RECORD 32772
+#define ID_NEW_RECORD 32773
+
+// System menu entry of the about box
+#define IDM_ABOUTBOX 0x0010
