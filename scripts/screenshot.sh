@@ -11,11 +11,13 @@ wait_s=${3:-8}
 mkdir -p "$(dirname "$out")"
 export WINEPREFIX=${WINEPREFIX:-$ZARVIK_WINE_DIR/run} WINEDEBUG=${WINEDEBUG:--all}
 display=:$((90 + RANDOM % 100))
-Xvfb "$display" -screen 0 800x600x24 -nolisten tcp >/dev/null 2>&1 &
+Xvfb "$display" -screen 0 640x480x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb=$!
 trap 'kill $xvfb 2>/dev/null || true; wineserver -k 2>/dev/null || true' EXIT
 sleep 1
-DISPLAY=$display wine "$exe" >/dev/null 2>&1 &
+# Wine's virtual desktop draws window frames and captions itself, since
+# Xvfb has no window manager.
+DISPLAY=$display wine explorer /desktop=zarvik,640x480 "$exe" >/dev/null 2>&1 &
 sleep "$wait_s"
 DISPLAY=$display import -window root "$out"
 echo "screenshot: $out"

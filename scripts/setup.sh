@@ -13,7 +13,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev
   googletest
-  wine wine64
+  wine wine64 fonts-wine
   xvfb xauth imagemagick x11-utils
   fonts-wqy-microhei
   dpkg-dev tcl

@@ -7,3 +7,12 @@ zarvik_add_test(store_tests
 if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/framework/framework_tests.cmake)
   include(${CMAKE_CURRENT_SOURCE_DIR}/framework/framework_tests.cmake)
 endif()
+
+zarvik_add_test(ui_tests
+  SOURCES
+    ui/dialog_driver.cpp
+    ui/password_dialogs_test.cpp
+    ui/startup_test.cpp
+    ui/about_box_test.cpp
+    $<TARGET_OBJECTS:zarvik_resources>
+  LIBS zarvik_test_support zarvik_ui)

@@ -1,0 +1,5 @@
+#include "app/app_globals.h"
+
+CString g_strDataFolder;
+CString g_strDbPath;
+CPasswordStore* g_pStore = nullptr;

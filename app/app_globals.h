@@ -1,0 +1,10 @@
+// The start-up globals: where the data lives, and the one open store.
+#pragma once
+
+#include "framework/cstring.h"
+
+class CPasswordStore;
+
+extern CString g_strDataFolder;    // <AppData>/zarvik
+extern CString g_strDbPath;        // <AppData>/zarvik/mydb.dat
+extern CPasswordStore* g_pStore;   // the open store, set by the first-start or login dialog; null before

@@ -1,0 +1,109 @@
+#!/usr/bin/env bash
+# Builds the vault-file fuzzer (tests/fuzz/store_file_fuzzer.cpp) with clang
+# and libFuzzer, makes its seeds and runs it. Not part of CI.
+#
+#   scripts/fuzz.sh [seconds] [libFuzzer options...]     (default 300 seconds)
+#
+# Our code (codec, engine access, the fuzzer) is built with AddressSanitizer,
+# UBSan and libFuzzer's coverage; the engine (sqlite3.c) with the options of
+# cmake/engine.cmake and coverage only, no sanitizers, as in the native
+# build. Everything goes to build/fuzz (ZARVIK_FUZZ_DIR to change): corpus/
+# keeps what the fuzzer found across runs, seeds/ is made afresh each run,
+# artifacts/ receives crashing, leaking or hanging inputs.
+# Replay one:  build/fuzz/store_file_fuzzer build/fuzz/artifacts/crash-...
+set -euo pipefail
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+. "$here/env.sh"
+
+seconds=${1:-300}
+shift || true
+out=${ZARVIK_FUZZ_DIR:-$ZARVIK_BUILD/fuzz}
+
+# ---- tools ------------------------------------------------------------------
+sudo_cmd=()
+if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo); fi
+packages=(clang libclang-rt-14-dev)
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$p")
+  fi
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "fuzz: installing ${missing[*]}"
+  "${sudo_cmd[@]}" apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+if [ ! -f "$ZARVIK_SQLITE_DIR/sqlite3.c" ]; then
+  "$here/fetch-sqlite.sh"
+fi
+
+# ---- build ------------------------------------------------------------------
+# The engine's compile-time options, read from the one place that sets them.
+engine_options=$(sed -n '/^set(ZARVIK_SQLITE_OPTIONS/,/^)/p' "$ZARVIK_ROOT/cmake/engine.cmake" |
+  grep -o '\<SQLITE_[A-Z0-9_]*\(=[^[:space:])]*\)\?' | sed 's/^/-D/' | tr '\n' ' ')
+case "$engine_options" in
+  *SQLITE_EXTRA_INIT=zarvikCodecInit*) ;;
+  *) echo "fuzz: cannot read the engine options from cmake/engine.cmake" >&2; exit 1 ;;
+esac
+
+mkdir -p "$out/obj" "$out/corpus" "$out/seeds" "$out/artifacts"
+cxx=${CXX_FUZZ:-clang++}
+cc=${CC_FUZZ:-clang}
+common=(-g -O1 -fno-omit-frame-pointer -I"$ZARVIK_SQLITE_DIR" -I"$ZARVIK_ROOT")
+ours=(-std=c++17 -Wall -Wextra -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined)
+
+# The engine takes long to compile: only when it, its options or this script change.
+engine_obj=$out/obj/sqlite3.o
+stamp=$out/obj/sqlite3.options
+if [ ! -f "$engine_obj" ] || [ "$ZARVIK_SQLITE_DIR/sqlite3.c" -nt "$engine_obj" ] ||
+   [ "$(cat "$stamp" 2>/dev/null)" != "$engine_options" ]; then
+  echo "fuzz: compiling the engine"
+  # shellcheck disable=SC2086  # the options are words
+  "$cc" "${common[@]}" -fsanitize=fuzzer-no-link $engine_options -c "$ZARVIK_SQLITE_DIR/sqlite3.c" -o "$engine_obj"
+  echo "$engine_options" >"$stamp"
+fi
+
+objs=("$engine_obj")
+for src in "$ZARVIK_ROOT"/codec/*.cpp "$ZARVIK_ROOT/store/engine_access.cpp" \
+           "$ZARVIK_ROOT/tests/fuzz/store_file_fuzzer.cpp"; do
+  obj=$out/obj/$(basename "${src%.cpp}").o
+  if [ ! -f "$obj" ] || [ "$src" -nt "$obj" ] || [ -n "$(find "$ZARVIK_ROOT/codec" "$ZARVIK_ROOT/store" \
+       -name '*.h' -newer "$obj" -print -quit)" ]; then
+    echo "fuzz: compiling $(basename "$src")"
+    "$cxx" "${common[@]}" "${ours[@]}" -c "$src" -o "$obj"
+  fi
+  objs+=("$obj")
+done
+fuzzer=$out/store_file_fuzzer
+"$cxx" -fsanitize=fuzzer,address,undefined "${objs[@]}" -o "$fuzzer" -lpthread -ldl -lm
+
+# ---- seeds and dictionary ------------------------------------------------
+rm -rf "$out/seeds" && mkdir -p "$out/seeds"
+ZARVIK_FUZZ_MAKE_SEEDS="$out/seeds" "$fuzzer"
+cat >"$out/store.dict" <<'EOF'
+"SQLite format 3\x00"
+"\x04\x00"
+"\x01\x01\x00\x40\x20\x20"
+"\x0d\x00"
+"\x05\x00"
+"\x0a\x00"
+"\x02\x00"
+"\xd9\xd5\x05\xf9\x20\xa1\x63\xd7"
+"\xff\xff\xff\xff"
+"\x00\x00\x00\x00"
+"CREATE TABLE key(key TEXT)"
+"CREATE TABLE password(passwordname TEXT,username TEXT,password TEXT)"
+"table"
+"index"
+"password"
+"key"
+EOF
+
+# ---- run ----------------------------------------------------------------------
+echo "fuzz: running for $seconds seconds"
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+exec "$fuzzer" -max_len=65536 -timeout=20 -rss_limit_mb=2048 -max_total_time="$seconds" \
+  -print_final_stats=1 -dict="$out/store.dict" -artifact_prefix="$out/artifacts/" \
+  "$@" "$out/corpus" "$out/seeds"

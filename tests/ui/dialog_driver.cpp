@@ -1,0 +1,112 @@
+#include "ui/dialog_driver.h"
+
+#include "framework/shell.h"
+#include "framework/wnd.h"
+#include "store/text_convert.h"
+
+#include <deque>
+#include <set>
+
+namespace {
+
+struct DriverState {
+  std::deque<DialogDriver::Step> steps;
+  std::set<HWND> seen;
+  UINT_PTR timer = 0;
+  std::vector<MessageBoxRequest> boxes;
+  std::vector<CString> shellTargets;
+  std::vector<DialogDriver::TimerStart> timers;
+} g_state;
+
+int RecordMessageBox(const MessageBoxRequest& request) {
+  g_state.boxes.push_back(request);
+  return IDOK;
+}
+
+void RecordShellOpen(const CString& target) { g_state.shellTargets.push_back(target); }
+
+void RecordTimer(HWND window, UINT_PTR id, UINT elapse) { g_state.timers.push_back({window, id, elapse}); }
+
+BOOL CALLBACK FindNewDialog(HWND window, LPARAM result) {
+  if (WindowClass(window) == L"#32770" && ::IsWindowVisible(window) && ::IsWindowEnabled(window) &&
+      g_state.seen.count(window) == 0) {
+    *reinterpret_cast<HWND*>(result) = window;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+void CALLBACK Poll(HWND, UINT, UINT_PTR, DWORD) {
+  if (g_state.steps.empty()) return;
+  // Forget dialogs that have gone: their handles may come back.
+  for (auto it = g_state.seen.begin(); it != g_state.seen.end();) {
+    it = ::IsWindow(*it) ? std::next(it) : g_state.seen.erase(it);
+  }
+  HWND dialog = nullptr;
+  ::EnumThreadWindows(::GetCurrentThreadId(), FindNewDialog, reinterpret_cast<LPARAM>(&dialog));
+  if (dialog == nullptr) return;
+  g_state.seen.insert(dialog);
+  DialogDriver::Step step = std::move(g_state.steps.front());
+  g_state.steps.pop_front();
+  step(dialog);
+}
+
+}  // namespace
+
+DialogDriver::DialogDriver() {
+  g_state.steps.clear();
+  g_state.seen.clear();
+  g_state.boxes.clear();
+  g_state.shellTargets.clear();
+  g_state.timers.clear();
+  AfxSetMessageBoxHook(RecordMessageBox);
+  AfxSetShellOpenHook(RecordShellOpen);
+  AfxSetTimerHook(RecordTimer);
+  g_state.timer = ::SetTimer(nullptr, 0, 10, Poll);
+}
+
+DialogDriver::~DialogDriver() {
+  ::KillTimer(nullptr, g_state.timer);
+  AfxSetMessageBoxHook(nullptr);
+  AfxSetShellOpenHook(nullptr);
+  AfxSetTimerHook(nullptr);
+  g_state.steps.clear();
+}
+
+DialogDriver& DialogDriver::Then(Step step) {
+  g_state.steps.push_back(std::move(step));
+  return *this;
+}
+
+std::size_t DialogDriver::Pending() const { return g_state.steps.size(); }
+const std::vector<MessageBoxRequest>& DialogDriver::MessageBoxes() { return g_state.boxes; }
+const std::vector<CString>& DialogDriver::ShellTargets() { return g_state.shellTargets; }
+const std::vector<DialogDriver::TimerStart>& DialogDriver::Timers() { return g_state.timers; }
+
+void SetText(HWND dialog, int id, const wchar_t* text) { ::SetDlgItemTextW(dialog, id, text); }
+
+CString GetText(HWND dialog, int id) { return WindowText(::GetDlgItem(dialog, id)); }
+
+void Click(HWND dialog, int id) {
+  ::SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(::GetDlgItem(dialog, id)));
+}
+
+void CloseDialog(HWND dialog) { ::SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0); }
+
+bool IsEnabled(HWND dialog, int id) { return ::IsWindowEnabled(::GetDlgItem(dialog, id)) != FALSE; }
+
+CString WindowClass(HWND window) {
+  wchar_t name[256] = {};
+  ::GetClassNameW(window, name, 256);
+  return name;
+}
+
+CString WindowText(HWND window) {
+  const int length = ::GetWindowTextLengthW(window);
+  CString text;
+  ::GetWindowTextW(window, text.GetBuffer(length), length + 1);
+  text.ReleaseBuffer(length);
+  return text;
+}
+
+void PrintTo(const CString& text, std::ostream* out) { *out << '"' << WideToUtf8(text) << '"'; }

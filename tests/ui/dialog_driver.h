@@ -1,0 +1,53 @@
+// Drives the program's real modal dialogs from inside their own message
+// loops: each step runs when the next dialog window opens on this thread,
+// and works on it by window messages. Message boxes and shell calls are
+// answered and recorded through the framework's hooks.
+#pragma once
+
+#include "framework/cstring.h"
+#include "framework/message_box.h"
+
+#include <functional>
+#include <ostream>
+#include <vector>
+
+#include <windows.h>
+
+class DialogDriver {
+ public:
+  using Step = std::function<void(HWND dialog)>;
+
+  DialogDriver();
+  ~DialogDriver();
+  DialogDriver(const DialogDriver&) = delete;
+  DialogDriver& operator=(const DialogDriver&) = delete;
+
+  // Adds a step for the next dialog that opens.
+  DialogDriver& Then(Step step);
+  // Steps not yet run.
+  std::size_t Pending() const;
+
+  // Every message box asked for since the driver was made; each is answered IDOK.
+  static const std::vector<MessageBoxRequest>& MessageBoxes();
+  // Every target handed to the shell since the driver was made.
+  static const std::vector<CString>& ShellTargets();
+  // Every timer a window started since the driver was made.
+  struct TimerStart {
+    HWND window;
+    UINT_PTR id;
+    UINT elapse;
+  };
+  static const std::vector<TimerStart>& Timers();
+};
+
+// Window messages a person's actions amount to.
+void SetText(HWND dialog, int id, const wchar_t* text);
+CString GetText(HWND dialog, int id);
+void Click(HWND dialog, int id);        // the button's BN_CLICKED, as a click sends it
+void CloseDialog(HWND dialog);          // the close box / Esc: IDCANCEL
+bool IsEnabled(HWND dialog, int id);
+CString WindowClass(HWND window);
+CString WindowText(HWND window);
+
+// Lets test failures show texts rather than addresses.
+void PrintTo(const CString& text, std::ostream* out);

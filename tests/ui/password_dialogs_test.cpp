@@ -1,0 +1,355 @@
+// The login, first-start and change-password dialogs, driven as a person
+// would drive them.
+#include "res/resource.h"
+#include "support/vault_files.h"
+#include "ui/change_password_dlg.h"
+#include "ui/login_dlg.h"
+#include "ui/set_password_dlg.h"
+#include "ui/ui_fixture.h"
+#include "zarvik_settings.h"
+
+#include <direct.h>
+
+namespace {
+
+const CString k32(L"12345678901234567890123456789012");
+const CString k32Chinese(L"一二三四五六七八九十一二三四五六七八九十一二三四五六七八九十一二");
+
+CString Marker() {
+  CString marker;
+  if (g_pStore) g_pStore->ReadMarker(marker);
+  return marker;
+}
+
+// ---- login ----------------------------------------------------------------
+
+struct LoginCase {
+  const char* name;
+  CString setPassword;  // what the vault was made with (after the dialogs' rules)
+  CString typed;        // what is typed into the login field
+  bool opens;
+};
+
+class LoginTest : public UiTest, public ::testing::WithParamInterface<LoginCase> {};
+
+TEST_P(LoginTest, TypedPasswordOpensTheStoreOrStartsAWait) {
+  const LoginCase& c = GetParam();
+  MakeVault(c.setPassword);
+  const Bytes before = readFileBytes(DbFile());
+  INT_PTR result = -2;
+  driver.Then([&](HWND dlg) {
+    SetText(dlg, IDC_LOGIN_PASSWORD, c.typed);
+    Click(dlg, IDOK);
+    if (!c.opens) {
+      EXPECT_FALSE(IsEnabled(dlg, IDOK));
+      EXPECT_FALSE(IsEnabled(dlg, IDC_LOGIN_PASSWORD));
+      CloseDialog(dlg);
+    }
+  });
+  CLoginDlg login;
+  result = login.DoModal();
+  EXPECT_EQ(c.opens ? IDOK : IDCANCEL, result);
+  EXPECT_TRUE(DialogDriver::MessageBoxes().empty());
+  if (c.opens) {
+    EXPECT_EQ(CString(ZARVIK_MARKER), Marker());
+  } else {
+    EXPECT_EQ(nullptr, g_pStore);  // nothing left dangling
+    ASSERT_EQ(1u, DialogDriver::Timers().size());
+    EXPECT_EQ(1000u, DialogDriver::Timers()[0].elapse);
+    EXPECT_EQ(before, readFileBytes(DbFile()));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Passwords, LoginTest,
+    ::testing::Values(LoginCase{"Right", L"pw", L"pw", true}, LoginCase{"Wrong", L"pw", L"pW", false},
+                      LoginCase{"SurroundedBySpaces", L"pw", L" \t pw\x3000 ", true},
+                      LoginCase{"NoBreakSpaceIsNotTrimmed", L"pw", L"pw\xa0", false},
+                      LoginCase{"EmptyStandsForTheDefault", ZARVIK_DEFAULT_PASSWORD, L"", true},
+                      LoginCase{"BlankStandsForTheDefault", ZARVIK_DEFAULT_PASSWORD, L"   ", true},
+                      LoginCase{"DefaultTypedOut", ZARVIK_DEFAULT_PASSWORD, ZARVIK_DEFAULT_PASSWORD, true},
+                      LoginCase{"EmptyIsNotAnyPassword", L"pw", L"", false},
+                      LoginCase{"ThirtyTwoCharacters", k32, k32, true},
+                      LoginCase{"ThirtyTwoChineseCharacters", k32Chinese, k32Chinese, true},
+                      LoginCase{"Chinese", L"竹影", L"竹影", true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+using LoginDialogTest = UiTest;
+
+TEST_F(LoginDialogTest, OverLongEntryIsRefusedWithoutCounting) {
+  MakeVault(L"pw");
+  driver.Then([&](HWND dlg) {
+    SetText(dlg, IDC_LOGIN_PASSWORD, k32 + L"3");
+    Click(dlg, IDOK);
+    SetText(dlg, IDC_LOGIN_PASSWORD, k32Chinese + L"三");
+    Click(dlg, IDOK);
+    EXPECT_TRUE(IsEnabled(dlg, IDOK));
+    SetText(dlg, IDC_LOGIN_PASSWORD, L"wrong");
+    Click(dlg, IDOK);
+    ::SendMessageW(dlg, WM_TIMER, 0, 0);
+    SetText(dlg, IDC_LOGIN_PASSWORD, k32 + L"3");
+    Click(dlg, IDOK);
+    SetText(dlg, IDC_LOGIN_PASSWORD, L"pw");
+    Click(dlg, IDOK);
+  });
+  CLoginDlg login;
+  EXPECT_EQ(IDOK, login.DoModal());
+  const auto& boxes = DialogDriver::MessageBoxes();
+  ASSERT_EQ(3u, boxes.size());
+  for (const MessageBoxRequest& box : boxes) {
+    EXPECT_EQ(CString(L"密码限32个字符，请重新输入!"), box.text);
+    EXPECT_EQ(CString(L"ui_tests"), box.caption);
+    EXPECT_EQ(static_cast<UINT>(MB_OK | MB_ICONEXCLAMATION), box.type);
+  }
+  // The one wrong password in between waited one second: the over-long
+  // entries did not count.
+  ASSERT_EQ(1u, DialogDriver::Timers().size());
+  EXPECT_EQ(1000u, DialogDriver::Timers()[0].elapse);
+}
+
+TEST_F(LoginDialogTest, WaitsDoubleAndTheSeventhWrongPasswordEndsQuietly) {
+  MakeVault(L"pw");
+  driver.Then([&](HWND dlg) {
+    for (int attempt = 1; attempt <= 7; ++attempt) {
+      SetText(dlg, IDC_LOGIN_PASSWORD, L"wrong");
+      Click(dlg, IDOK);
+      if (attempt == 7) break;
+      EXPECT_FALSE(IsEnabled(dlg, IDOK));
+      // Enter during the wait does nothing.
+      Click(dlg, IDOK);
+      ::SendMessageW(dlg, WM_TIMER, 0, 0);
+      EXPECT_TRUE(IsEnabled(dlg, IDOK));
+      EXPECT_TRUE(IsEnabled(dlg, IDC_LOGIN_PASSWORD));
+      EXPECT_EQ(CString(L"wrong"), GetText(dlg, IDC_LOGIN_PASSWORD));  // the field keeps the text
+    }
+  });
+  CLoginDlg login;
+  EXPECT_EQ(IDCANCEL, login.DoModal());
+  EXPECT_TRUE(DialogDriver::MessageBoxes().empty());
+  std::vector<UINT> waits;
+  for (const auto& timer : DialogDriver::Timers()) {
+    EXPECT_EQ(0u, timer.id);
+    waits.push_back(timer.elapse);
+  }
+  EXPECT_EQ((std::vector<UINT>{1000, 2000, 4000, 8000, 16000, 32000}), waits);
+  EXPECT_EQ(nullptr, g_pStore);
+}
+
+TEST_F(LoginDialogTest, RightPasswordAfterSixWrongOnesStillOpens) {
+  MakeVault(L"pw");
+  driver.Then([&](HWND dlg) {
+    for (int attempt = 1; attempt <= 6; ++attempt) {
+      SetText(dlg, IDC_LOGIN_PASSWORD, L"wrong");
+      Click(dlg, IDOK);
+      ::SendMessageW(dlg, WM_TIMER, 0, 0);
+    }
+    SetText(dlg, IDC_LOGIN_PASSWORD, L"pw");
+    Click(dlg, IDOK);
+  });
+  CLoginDlg login;
+  EXPECT_EQ(IDOK, login.DoModal());
+  EXPECT_EQ(CString(ZARVIK_MARKER), Marker());
+}
+
+TEST_F(LoginDialogTest, ClosingDuringAWaitCancels) {
+  MakeVault(L"pw");
+  driver.Then([&](HWND dlg) {
+    SetText(dlg, IDC_LOGIN_PASSWORD, L"wrong");
+    Click(dlg, IDOK);
+    ::SendMessageW(dlg, WM_CLOSE, 0, 0);
+  });
+  CLoginDlg login;
+  EXPECT_EQ(IDCANCEL, login.DoModal());
+}
+
+TEST_F(LoginDialogTest, FileWithoutMarkerCanNeverBeLoggedInto) {
+  writeFileBytes(DbFile(), Bytes());
+  driver.Then([&](HWND dlg) {
+    for (const wchar_t* typed : {L"", L"pw"}) {
+      SetText(dlg, IDC_LOGIN_PASSWORD, typed);
+      Click(dlg, IDOK);
+      EXPECT_FALSE(IsEnabled(dlg, IDOK));
+      ::SendMessageW(dlg, WM_TIMER, 0, 0);
+    }
+    CloseDialog(dlg);
+  });
+  CLoginDlg login;
+  EXPECT_EQ(IDCANCEL, login.DoModal());
+  EXPECT_EQ(2u, DialogDriver::Timers().size());
+}
+
+TEST_F(LoginDialogTest, LinkShowsAndOpensTheMakersSite) {
+  MakeVault(L"pw");
+  driver.Then([&](HWND dlg) {
+    EXPECT_EQ(CString(L"竹影保险箱登录"), WindowText(dlg));
+    EXPECT_EQ(CString(ZARVIK_WEB_ADDRESS), GetText(dlg, IDC_WEB_LINK));
+    EXPECT_EQ(::GetDlgItem(dlg, IDOK), ::GetFocus());  // the button comes first in tab order
+    HWND link = ::GetDlgItem(dlg, IDC_WEB_LINK);
+    ::RedrawWindow(link, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    ::SendMessageW(link, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(0, 0));
+    CloseDialog(dlg);
+  });
+  CLoginDlg login;
+  login.DoModal();
+  ASSERT_EQ(1u, DialogDriver::ShellTargets().size());
+  EXPECT_EQ(CString(ZARVIK_WEB_ADDRESS), DialogDriver::ShellTargets()[0]);
+}
+
+// ---- first start --------------------------------------------------------
+
+struct EntryPairCase {
+  const char* name;
+  CString first, second;
+  const wchar_t* message;  // null: accepted
+};
+
+class SetPasswordTest : public UiTest, public ::testing::WithParamInterface<EntryPairCase> {};
+
+TEST_P(SetPasswordTest, EntriesAreCheckedForAgreementThenLength) {
+  const EntryPairCase& c = GetParam();
+  driver.Then([&](HWND dlg) {
+    EXPECT_EQ(CString(L"设置登录密码"), WindowText(dlg));
+    SetText(dlg, IDC_SET_PASSWORD, c.first);
+    SetText(dlg, IDC_REPEAT_PASSWORD, c.second);
+    Click(dlg, IDOK);
+    if (c.message) CloseDialog(dlg);
+  });
+  CSetPasswordDlg dialog;
+  const INT_PTR result = dialog.DoModal();
+  if (c.message) {
+    EXPECT_EQ(IDCANCEL, result);
+    ASSERT_EQ(1u, DialogDriver::MessageBoxes().size());
+    EXPECT_EQ(CString(c.message), DialogDriver::MessageBoxes()[0].text);
+    EXPECT_EQ(nullptr, g_pStore);
+    EXPECT_FALSE(fileExists(DbFile()));
+  } else {
+    EXPECT_EQ(IDOK, result);
+    EXPECT_TRUE(DialogDriver::MessageBoxes().empty());
+    EXPECT_EQ(CString(ZARVIK_MARKER), Marker());
+    CloseStore();
+    CString password = c.first;
+    password.Trim();
+    if (password.IsEmpty()) password = ZARVIK_DEFAULT_PASSWORD;
+    g_pStore = new CPasswordStore(g_strDbPath, password);
+    EXPECT_EQ(CString(ZARVIK_MARKER), Marker());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Entries, SetPasswordTest,
+    ::testing::Values(EntryPairCase{"Agree", L"pw", L"pw", nullptr},
+                      EntryPairCase{"AgreeUpToSpaces", L"  pw", L"pw  ", nullptr},
+                      EntryPairCase{"BothEmpty", L"", L" ", nullptr},
+                      EntryPairCase{"ThirtyTwo", k32, k32, nullptr},
+                      EntryPairCase{"Differ", L"pw", L"pw2", L"两次输入不一致，请重新输入!"},
+                      EntryPairCase{"OverLong", k32 + L"x", k32 + L"x", L"密码最长限32个字符,请重新输入!"},
+                      EntryPairCase{"DifferAndOverLong", k32 + L"x", k32 + L"y", L"两次输入不一致，请重新输入!"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+using FirstStartTest = UiTest;
+
+TEST_F(FirstStartTest, StoreThatCannotBeCreatedLeavesNoFileBehind) {
+  // A folder where the journal should go makes every write fail.
+  ASSERT_EQ(0, _wmkdir(g_strDbPath + L"-journal"));
+  driver.Then([&](HWND dlg) {
+    SetText(dlg, IDC_SET_PASSWORD, L"pw");
+    SetText(dlg, IDC_REPEAT_PASSWORD, L"pw");
+    Click(dlg, IDOK);
+    CloseDialog(dlg);
+  });
+  CSetPasswordDlg dialog;
+  EXPECT_EQ(IDCANCEL, dialog.DoModal());
+  ASSERT_EQ(1u, DialogDriver::MessageBoxes().size());
+  EXPECT_EQ(CString(L"创建密码库失败，请检查磁盘空间和文件夹权限后重试。"), DialogDriver::MessageBoxes()[0].text);
+  EXPECT_EQ(nullptr, g_pStore);
+  EXPECT_FALSE(fileExists(DbFile()));
+}
+
+// ---- password change ------------------------------------------------------
+
+class ChangePasswordTest : public UiTest, public ::testing::WithParamInterface<EntryPairCase> {};
+
+TEST_P(ChangePasswordTest, EntriesAreCheckedForAgreementThenLength) {
+  const EntryPairCase& c = GetParam();
+  MakeVault(L"old");
+  g_pStore = new CPasswordStore(g_strDbPath, L"old");
+  driver.Then([&](HWND dlg) {
+    EXPECT_EQ(CString(L"修改登录密码"), WindowText(dlg));
+    SetText(dlg, IDC_NEW_PASSWORD, c.first);
+    SetText(dlg, IDC_REPEAT_PASSWORD, c.second);
+    Click(dlg, IDOK);
+    if (c.message) CloseDialog(dlg);
+  });
+  CChangePasswordDlg dialog;
+  EXPECT_EQ(c.message ? IDCANCEL : IDOK, dialog.DoModal());
+  if (c.message) {
+    ASSERT_EQ(1u, DialogDriver::MessageBoxes().size());
+    EXPECT_EQ(CString(c.message), DialogDriver::MessageBoxes()[0].text);
+  } else {
+    EXPECT_TRUE(DialogDriver::MessageBoxes().empty());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Entries, ChangePasswordTest,
+    ::testing::Values(EntryPairCase{"Agree", L"new", L" new ", nullptr},
+                      EntryPairCase{"Differ", L"new", L"New", L"两次输入的密码不一致，请重新输入!"},
+                      EntryPairCase{"OverLong", k32 + L"x", k32 + L"x", L"密码长度过长，最长限32个字符"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+using PasswordChangeTest = UiTest;
+
+TEST_F(PasswordChangeTest, AfterARestartOnlyTheNewPasswordOpensEveryRecord) {
+  MakeVault(L"old", 25);
+  g_pStore = new CPasswordStore(g_strDbPath, L"old");
+  driver.Then([&](HWND dlg) {
+    SetText(dlg, IDC_NEW_PASSWORD, L"新密码");
+    SetText(dlg, IDC_REPEAT_PASSWORD, L"新密码");
+    Click(dlg, IDOK);
+  });
+  CChangePasswordDlg change;
+  ASSERT_EQ(IDOK, change.DoModal());
+  CloseStore();  // the program ends; the next start logs in
+
+  driver.Then([&](HWND dlg) {
+    SetText(dlg, IDC_LOGIN_PASSWORD, L"old");
+    Click(dlg, IDOK);
+    EXPECT_FALSE(IsEnabled(dlg, IDOK));
+    ::SendMessageW(dlg, WM_TIMER, 0, 0);
+    SetText(dlg, IDC_LOGIN_PASSWORD, L"新密码");
+    Click(dlg, IDOK);
+  });
+  CLoginDlg login;
+  ASSERT_EQ(IDOK, login.DoModal());
+  CStringArray rows;
+  g_pStore->ListRecords(rows);
+  ASSERT_EQ(25 * 4, rows.GetSize());
+  EXPECT_EQ(CString(L"记录 24"), rows[24 * 4 + 1]);
+  EXPECT_EQ(CString(L"secret"), rows[24 * 4 + 3]);
+}
+
+TEST_F(PasswordChangeTest, FailedChangeSaysSoAndKeepsTheDialogOpen) {
+  MakeVault(L"old", 3);
+  g_pStore = new CPasswordStore(g_strDbPath, L"old");
+  // Another connection holding the write lock makes the re-key fail.
+  sqlite3* other = openWithKey(DbFile(), "old");
+  ASSERT_EQ(SQLITE_OK, sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr));
+  driver.Then([&](HWND dlg) {
+    SetText(dlg, IDC_NEW_PASSWORD, L"new");
+    SetText(dlg, IDC_REPEAT_PASSWORD, L"new");
+    Click(dlg, IDOK);
+    EXPECT_TRUE(::IsWindow(dlg));
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    Click(dlg, IDOK);
+  });
+  CChangePasswordDlg change;
+  EXPECT_EQ(IDOK, change.DoModal());
+  sqlite3_close(other);
+  ASSERT_EQ(1u, DialogDriver::MessageBoxes().size());
+  EXPECT_EQ(CString(L"修改密码失败，登录密码没有改变，请稍后重试。"), DialogDriver::MessageBoxes()[0].text);
+  CloseStore();
+  g_pStore = new CPasswordStore(g_strDbPath, L"new");
+  EXPECT_EQ(CString(ZARVIK_MARKER), Marker());
+}
+
+}  // namespace

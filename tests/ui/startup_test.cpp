@@ -1,0 +1,138 @@
+// Start-up: the data folder, first start against login, and the end of the
+// program, with the registry's AppData value pointed at a folder of the test.
+#include "app/vault_app.h"
+#include "res/resource.h"
+#include "support/vault_files.h"
+#include "ui/ui_fixture.h"
+#include "zarvik_settings.h"
+
+#include <filesystem>
+
+namespace {
+
+const wchar_t kShellFolders[] = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
+
+// Points the AppData value at a folder for the life of the object.
+class AppDataRedirect {
+ public:
+  explicit AppDataRedirect(const CString& folder) {
+    ::RegCreateKeyExW(HKEY_CURRENT_USER, kShellFolders, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key_, nullptr);
+    wchar_t buffer[2048] = {};
+    DWORD size = sizeof buffer;
+    had_ = ::RegQueryValueExW(key_, L"AppData", nullptr, nullptr, reinterpret_cast<BYTE*>(buffer), &size) ==
+           ERROR_SUCCESS;
+    old_ = buffer;
+    Set(folder);
+  }
+  ~AppDataRedirect() {
+    if (had_) {
+      Set(old_);
+    } else {
+      ::RegDeleteValueW(key_, L"AppData");
+    }
+    ::RegCloseKey(key_);
+  }
+  void Set(const CString& value) {
+    ::RegSetValueExW(key_, L"AppData", 0, REG_SZ, reinterpret_cast<const BYTE*>(value.GetString()),
+                     static_cast<DWORD>((value.GetLength() + 1) * sizeof(wchar_t)));
+  }
+
+ private:
+  HKEY key_ = nullptr;
+  bool had_ = false;
+  CString old_;
+};
+
+class StartupTest : public UiTest {
+ protected:
+  StartupTest() : appData(g_strDataFolder + L"\\Roaming"), redirect(appData) {
+    _wmkdir(appData);
+    g_strDataFolder.Empty();
+    g_strDbPath.Empty();
+  }
+
+  std::string DataFile() const { return dir.file("Roaming/zarvik/mydb.dat"); }
+  bool DataFolderExists() const { return std::filesystem::is_directory(dir.file("Roaming/zarvik")); }
+
+  CString appData;
+  AppDataRedirect redirect;
+};
+
+TEST_F(StartupTest, FirstStartCreatesTheFolderAndTheStoreThenRunsTheMainWindow) {
+  CString mainCaption;
+  driver
+      .Then([&](HWND dlg) {
+        EXPECT_EQ(CString(L"设置登录密码"), WindowText(dlg));
+        SetText(dlg, IDC_SET_PASSWORD, L"pw");
+        SetText(dlg, IDC_REPEAT_PASSWORD, L"pw");
+        Click(dlg, IDOK);
+      })
+      .Then([&](HWND dlg) {
+        mainCaption = WindowText(dlg);
+        CloseDialog(dlg);
+      });
+  EXPECT_FALSE(theApp.InitInstance());
+  EXPECT_EQ(0u, driver.Pending());
+  EXPECT_EQ(CString(L"竹影保险箱"), mainCaption);
+  EXPECT_EQ(appData + L"/zarvik", g_strDataFolder);
+  EXPECT_EQ(appData + L"/zarvik/mydb.dat", g_strDbPath);
+  EXPECT_TRUE(fileExists(DataFile()));
+  ASSERT_NE(nullptr, g_pStore);  // the store stays open until the process ends
+}
+
+TEST_F(StartupTest, CancelledFirstStartLeavesOnlyTheFolderAndStartsFirstAgain) {
+  driver.Then([&](HWND dlg) { CloseDialog(dlg); });
+  EXPECT_FALSE(theApp.InitInstance());
+  EXPECT_TRUE(DataFolderExists());
+  EXPECT_FALSE(fileExists(DataFile()));
+  EXPECT_EQ(nullptr, g_pStore);
+
+  CString caption;
+  driver.Then([&](HWND dlg) {
+    caption = WindowText(dlg);
+    CloseDialog(dlg);
+  });
+  EXPECT_FALSE(theApp.InitInstance());
+  EXPECT_EQ(CString(L"设置登录密码"), caption);
+}
+
+TEST_F(StartupTest, LaterStartLogsInAndClosingTheLoginTouchesNothing) {
+  std::filesystem::create_directories(dir.file("Roaming/zarvik"));
+  g_strDbPath = appData + L"/zarvik/mydb.dat";
+  MakeVault(L"pw", 2);
+  const Bytes before = readFileBytes(DataFile());
+  CString caption;
+  driver.Then([&](HWND dlg) {
+    caption = WindowText(dlg);
+    CloseDialog(dlg);
+  });
+  EXPECT_FALSE(theApp.InitInstance());
+  EXPECT_EQ(CString(L"竹影保险箱登录"), caption);
+  EXPECT_EQ(before, readFileBytes(DataFile()));
+  EXPECT_EQ(nullptr, g_pStore);
+
+  driver
+      .Then([&](HWND dlg) {
+        SetText(dlg, IDC_LOGIN_PASSWORD, L"pw");
+        Click(dlg, IDOK);
+      })
+      .Then([&](HWND dlg) {
+        caption = WindowText(dlg);
+        CloseDialog(dlg);
+      });
+  EXPECT_FALSE(theApp.InitInstance());
+  EXPECT_EQ(CString(L"竹影保险箱"), caption);
+  ASSERT_NE(nullptr, g_pStore);
+}
+
+TEST_F(StartupTest, AppDataThatDoesNotFitFallsBackToTheKnownFolder) {
+  CString tooLong;
+  for (int i = 0; i < 600; ++i) tooLong += L'x';
+  redirect.Set(tooLong);
+  const CString found = FindAppDataFolder();
+  EXPECT_FALSE(found.IsEmpty());
+  EXPECT_NE(tooLong, found);
+  EXPECT_EQ(-1, found.Find(L"xxxx"));
+}
+
+}  // namespace
