@@ -28,7 +28,8 @@ void printCipherThroughput();  // cipher_bench.cpp
 namespace {
 
 constexpr int kRecordCounts[] = {100, 1000, 10000};
-constexpr int kOpenRepetitions = 20;   // open plus marker check is timed this often; the mean is shown
+constexpr int kListRepetitions = 10;   // the listing is timed this often; the mean is shown
+constexpr int kOpenRepetitions = 20;   // so is open plus marker check
 constexpr int kRekeyRepetitions = 5;   // so is the re-key (there and back, the way there timed)
 const wchar_t kPassword[] = L"bench password 竹影";
 const wchar_t kOtherPassword[] = L"another bench password";
@@ -156,13 +157,15 @@ void runWorkload(const CString& folder, int n, Figures* plain, Figures* encrypte
     }
   });
 
-  for (int k = 0; k < 2; ++k) {
-    Subject& s = subjects[k];
-    CPasswordStore store(s.path, s.password);
-    CStringArray rows;
-    const double start = nowMs();
-    if (!store.ListRecords(rows)) fail("list", n, s.encrypted);
-    s.figures.ms[kList] = nowMs() - start;
+  for (int r = 0; r < kListRepetitions; ++r) {
+    for (int k = 0; k < 2; ++k) {
+      Subject& s = subjects[(r + k) % 2];
+      CPasswordStore store(s.path, s.password);
+      CStringArray rows;
+      const double start = nowMs();
+      if (!store.ListRecords(rows)) fail("list", n, s.encrypted);
+      s.figures.ms[kList] += nowMs() - start;
+    }
   }
 
   inTurns(subjects, n, kUpdate, [n](CPasswordStore& store, Subject& s, int first, int end) {
@@ -216,6 +219,7 @@ void runWorkload(const CString& folder, int n, Figures* plain, Figures* encrypte
   });
 
   for (Subject& s : subjects) {
+    s.figures.ms[kList] /= kListRepetitions;
     s.figures.ms[kOpen] /= kOpenRepetitions;
     s.figures.ms[kRekey] /= kRekeyRepetitions;
     DeleteFileW(s.path);
@@ -257,7 +261,8 @@ int main(int argc, char** argv) {
   std::printf("record store: plain (no key) against encrypted (key from a password)\n");
   std::printf("each statement is its own transaction; the two files take turns in blocks of %d operations\n",
               kBlock);
-  std::printf("open + marker: mean of %d opens; re-key: mean of %d\n\n", kOpenRepetitions, kRekeyRepetitions);
+  std::printf("means: list all of %d, open + marker of %d, re-key of %d\n\n", kListRepetitions, kOpenRepetitions,
+              kRekeyRepetitions);
   std::printf("%7s  %-24s %12s %14s %10s\n", "N", "step", "plain ms", "encrypted ms", "enc/plain");
   std::fflush(stdout);
   for (int n : counts) {

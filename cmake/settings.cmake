@@ -3,7 +3,7 @@
 # generated header, zarvik_settings.h.
 set(ZARVIK_MARKER "zarvik-vault-ok" CACHE STRING "Marker row proving the key (15 ASCII characters)")
 set(ZARVIK_DEFAULT_PASSWORD "bamboo" CACHE STRING "Password used when the typed one is empty (six lowercase ASCII letters)")
-set(ZARVIK_WEB_ADDRESS "http://www.example.com/" CACHE STRING "The maker's web site")
+set(ZARVIK_WEB_ADDRESS "http://example.com/" CACHE STRING "The maker's web site")
 set(ZARVIK_SUPPORT_ADDRESS "support@example.com" CACHE STRING "The maker's support e-mail address")
 
 string(LENGTH "${ZARVIK_MARKER}" _marker_length)

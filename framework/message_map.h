@@ -56,33 +56,33 @@ protected:
     virtual const CMessageMap* GetMessageMap() const;
 };
 
-#define DECLARE_MESSAGE_MAP()                                  \
-protected:                                                     \
-    static const ::CMessageMap* GetThisMessageMap();           \
+#define DECLARE_MESSAGE_MAP()                                                            \
+protected:                                                                               \
+    static const ::CMessageMap* GetThisMessageMap();                                     \
     const ::CMessageMap* GetMessageMap() const override;
 
-#define BEGIN_MESSAGE_MAP(theClass, baseClass)                                   \
+#define BEGIN_MESSAGE_MAP(theClass, baseClass)                                           \
     const ::CMessageMap* theClass::GetMessageMap() const { return GetThisMessageMap(); } \
-    const ::CMessageMap* theClass::GetThisMessageMap()                           \
-    {                                                                            \
-        using ThisClass [[maybe_unused]] = theClass;                                         \
-        using TheBaseClass = baseClass;                                          \
+    const ::CMessageMap* theClass::GetThisMessageMap()                                   \
+    {                                                                                    \
+        using ThisClass [[maybe_unused]] = theClass;                                     \
+        using TheBaseClass = baseClass;                                                  \
         static const ::CMessageMapEntry entries[] = {
 
-#define END_MESSAGE_MAP()                                                        \
-            {0, 0, 0, nullptr}                                                   \
-        };                                                                       \
-        static const ::CMessageMap map = {&TheBaseClass::GetThisMessageMap, entries}; \
-        return &map;                                                             \
+#define END_MESSAGE_MAP()                                                                \
+            {0, 0, 0, nullptr}                                                           \
+        };                                                                               \
+        static const ::CMessageMap map = {&TheBaseClass::GetThisMessageMap, entries};    \
+        return &map;                                                                     \
     }
 
 // Entry for `message`, running `body` with `self` (ThisClass*), `wParam`, `lParam`.
-#define ZARVIK_MAP_ENTRY(message, code, id, body)                                \
-    {static_cast<UINT>(message), static_cast<UINT>(code), static_cast<UINT>(id), \
-     [](::CCmdTarget* target, WPARAM wParam, LPARAM lParam) -> LRESULT {         \
-         ThisClass* self = static_cast<ThisClass*>(target);                     \
-         (void)self; (void)wParam; (void)lParam;                                 \
-         body                                                                    \
+#define ZARVIK_MAP_ENTRY(message, code, id, body)                                        \
+    {static_cast<UINT>(message), static_cast<UINT>(code), static_cast<UINT>(id),         \
+     [](::CCmdTarget* target, WPARAM wParam, LPARAM lParam) -> LRESULT {                 \
+         ThisClass* self = static_cast<ThisClass*>(target);                              \
+         (void)self; (void)wParam; (void)lParam;                                         \
+         body                                                                            \
      }},
 
 // void OnTimer(UINT_PTR nIDEvent)
@@ -94,17 +94,17 @@ protected:                                                     \
     ZARVIK_MAP_ENTRY(WM_PAINT, 0, 0, self->OnPaint(); return 0;)
 
 // void OnLButtonDown(UINT nFlags, CPoint point)
-#define ON_WM_LBUTTONDOWN()                                                      \
-    ZARVIK_MAP_ENTRY(WM_LBUTTONDOWN, 0, 0,                                       \
-        self->OnLButtonDown(static_cast<UINT>(wParam),                           \
-                            ::ZarvikPointFromLParam(lParam)); \
+#define ON_WM_LBUTTONDOWN()                                                              \
+    ZARVIK_MAP_ENTRY(WM_LBUTTONDOWN, 0, 0,                                               \
+        self->OnLButtonDown(static_cast<UINT>(wParam),                                   \
+                            ::ZarvikPointFromLParam(lParam));                            \
         return 0;)
 
 // void OnMouseMove(UINT nFlags, CPoint point)
-#define ON_WM_MOUSEMOVE()                                                        \
-    ZARVIK_MAP_ENTRY(WM_MOUSEMOVE, 0, 0,                                         \
-        self->OnMouseMove(static_cast<UINT>(wParam),                             \
-                          ::ZarvikPointFromLParam(lParam));   \
+#define ON_WM_MOUSEMOVE()                                                                \
+    ZARVIK_MAP_ENTRY(WM_MOUSEMOVE, 0, 0,                                                 \
+        self->OnMouseMove(static_cast<UINT>(wParam),                                     \
+                          ::ZarvikPointFromLParam(lParam));                              \
         return 0;)
 
 // void OnDestroy()

@@ -15,7 +15,7 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 # One Wine server for the whole run, so that each test program starts fast.
 # Wine's own background processes start here, away from the tests' output
 # (CTest would otherwise wait for them to close it).
-export WINEPREFIX=$ZARVIK_WINE_DIR/test WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+export WINEPREFIX=$ZARVIK_WINE_DIR/test WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winedbg.exe=d"
 wineserver -p 2>/dev/null || true
 trap 'wineserver -k 2>/dev/null || true' EXIT
 env -u DISPLAY wine wineboot </dev/null >/dev/null 2>&1 || true

@@ -21,6 +21,11 @@ echo "setup: creating the Wine prefix $prefix"
 env -u DISPLAY wineboot -i >/dev/null 2>&1 || true
 wineserver -w
 
+# Marlett draws the caption buttons; this Wine looks for it in the prefix's
+# Fonts folder. (Only Marlett: Wine's "System" and other faces would take
+# the place of the CJK replacements below.)
+cp -n /usr/share/wine/fonts/marlett.ttf "$prefix/drive_c/windows/Fonts/"
+
 font="WenQuanYi Micro Hei"
 reg=$(mktemp --suffix=.reg)
 # regedit takes UTF-16 files with a byte-order mark for text beyond ASCII.

@@ -1,28 +1,12 @@
 #include "framework/cstring.h"
 #include "framework/cstring_array.h"
+#include "cstring_print.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
 namespace {
-
-// Shows a wide text in failure messages, non-ASCII units as \uXXXX.
-std::string Escaped(const CString& text)
-{
-    std::string out;
-    for (int i = 0; i < text.GetLength(); ++i) {
-        const unsigned ch = text[i];
-        if (ch >= 0x20 && ch < 0x7F) {
-            out += static_cast<char>(ch);
-        } else {
-            char code[12];
-            snprintf(code, sizeof code, "\\u%04X", ch);
-            out += code;
-        }
-    }
-    return out;
-}
 
 TEST(CStringTest, ConstructionAccessAndComparison)
 {

@@ -4,6 +4,7 @@
 #include "framework/dc.h"
 #include "framework/dialog.h"
 #include "framework/static_ctrl.h"
+#include "cstring_print.h"
 
 #include <commctrl.h>
 #include <gtest/gtest.h>

@@ -1,4 +1,5 @@
 #include "framework/message_box.h"
+#include "cstring_print.h"
 
 #include <gtest/gtest.h>
 
