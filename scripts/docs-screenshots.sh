@@ -7,7 +7,7 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 . "$here/env.sh"
 
 "$here/setup.sh"
-command -v xdotool >/dev/null || DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends xdotool
+ensure_packages xdotool
 "$here/wine-prefix.sh" run
 "$here/build.sh" win zarvik
 

@@ -20,20 +20,7 @@ shift || true
 out=${ZARVIK_FUZZ_DIR:-$ZARVIK_BUILD/fuzz}
 
 # ---- tools ------------------------------------------------------------------
-sudo_cmd=()
-if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo); fi
-packages=(clang libclang-rt-14-dev)
-missing=()
-for p in "${packages[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
-    missing+=("$p")
-  fi
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "fuzz: installing ${missing[*]}"
-  "${sudo_cmd[@]}" apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
-fi
+ensure_packages clang libclang-rt-14-dev
 if [ ! -f "$ZARVIK_SQLITE_DIR/sqlite3.c" ]; then
   "$here/fetch-sqlite.sh"
 fi

@@ -1,5 +1,6 @@
 #include "ui/password_entry.h"
 
+#include "framework/message_box.h"
 #include "zarvik_settings.h"
 
 CString ReadPasswordEntry(CWnd& dialog, int id) {
@@ -11,4 +12,19 @@ CString ReadPasswordEntry(CWnd& dialog, int id) {
 
 CString PasswordForEntry(const CString& entry) {
   return entry.IsEmpty() ? CString(ZARVIK_DEFAULT_PASSWORD) : entry;
+}
+
+BOOL ReadAgreeingEntries(CWnd& dialog, int firstId, int secondId, const EntryPairMessages& messages,
+                         CString& password) {
+  const CString entry = ReadPasswordEntry(dialog, firstId);
+  if (entry != ReadPasswordEntry(dialog, secondId)) {
+    AfxMessageBox(messages.differ, MB_OK);
+    return FALSE;
+  }
+  if (entry.GetLength() > kMaxPasswordLength) {
+    AfxMessageBox(messages.tooLong, MB_OK);
+    return FALSE;
+  }
+  password = PasswordForEntry(entry);
+  return TRUE;
 }

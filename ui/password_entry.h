@@ -12,3 +12,16 @@ CString ReadPasswordEntry(CWnd& dialog, int id);
 
 // The password an accepted entry stands for.
 CString PasswordForEntry(const CString& entry);
+
+// The messages a dialog with two entries shows when they differ or when the
+// password is too long; each dialog words them its own way.
+struct EntryPairMessages {
+  const wchar_t* differ;
+  const wchar_t* tooLong;
+};
+
+// Reads two entries that must agree (after trimming) and fit, in that order
+// of checks. Shows the dialog's message and returns FALSE when they do not;
+// otherwise sets password to what the entries stand for.
+BOOL ReadAgreeingEntries(CWnd& dialog, int firstId, int secondId, const EntryPairMessages& messages,
+                         CString& password);

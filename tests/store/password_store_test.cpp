@@ -116,7 +116,7 @@ TEST_F(PasswordStoreTest, NullCellsReadAsTheTextNull) {
   ASSERT_EQ(4, rows.GetSize());
   EXPECT_EQ(CString(L"NULL"), rows[1]);
   CString user;
-  store.ReadField(rows[0] == L"1" ? 1 : 0, kFieldUserName, user);
+  store.ReadField(_wtoi(rows[0]), kFieldUserName, user);
   EXPECT_EQ(CString(L"NULL"), user);
 }
 
