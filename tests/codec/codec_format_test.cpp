@@ -166,6 +166,9 @@ struct UnreadableCase {
   std::string openKey;    // key it is opened with (empty: none)
 };
 
+// Names the case in test output (and reads no padding bytes doing so).
+void PrintTo(const UnreadableCase& c, std::ostream* out) { *out << c.name; }
+
 class UnreadableFileTest : public CodecFormatTest, public ::testing::WithParamInterface<UnreadableCase> {};
 
 TEST_P(UnreadableFileTest, FirstStatementFailsAndTheFileIsUntouched) {

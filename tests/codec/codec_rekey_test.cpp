@@ -136,6 +136,9 @@ struct FaultCase {
   std::string from, to;
 };
 
+// Names the case in test output (and reads no padding bytes doing so).
+void PrintTo(const FaultCase& c, std::ostream* out) { *out << c.name; }
+
 class RekeyFaultTest : public RekeyTest, public ::testing::WithParamInterface<FaultCase> {
  protected:
   void SetUp() override { installFaultVfs(); }

@@ -57,6 +57,8 @@ TEST_P(Md5KnownAnswer, MatchesPublishedDigest) {
     EXPECT_EQ(md5Hex(GetParam().message), GetParam().digest);
 }
 
+void PrintTo(const Md5Case& c, std::ostream* out) { *out << c.name; }
+
 std::string caseName(const ::testing::TestParamInfo<Md5Case>& info) { return info.param.name; }
 
 INSTANTIATE_TEST_SUITE_P(Rfc1321AppendixA5, Md5KnownAnswer, ::testing::ValuesIn(kRfc1321Suite), caseName);

@@ -119,6 +119,8 @@ TEST_P(XxteaKnownAnswer, EncryptsAndDecrypts) {
     EXPECT_EQ(buffer.back(), kSentinel);
 }
 
+void PrintTo(const XxteaCase& c, std::ostream* out) { *out << c.name; }
+
 std::string caseName(const ::testing::TestParamInfo<XxteaCase>& info) { return info.param.name; }
 
 INSTANTIATE_TEST_SUITE_P(Published, XxteaKnownAnswer, ::testing::ValuesIn(kPublishedVectors), caseName);

@@ -30,6 +30,8 @@ struct LoginCase {
   bool opens;
 };
 
+void PrintTo(const LoginCase& c, std::ostream* out) { *out << c.name; }
+
 class LoginTest : public UiTest, public ::testing::WithParamInterface<LoginCase> {};
 
 TEST_P(LoginTest, TypedPasswordOpensTheStoreOrStartsAWait) {
@@ -202,6 +204,8 @@ struct EntryPairCase {
   CString first, second;
   const wchar_t* message;  // null: accepted
 };
+
+void PrintTo(const EntryPairCase& c, std::ostream* out) { *out << c.name; }
 
 class SetPasswordTest : public UiTest, public ::testing::WithParamInterface<EntryPairCase> {};
 
