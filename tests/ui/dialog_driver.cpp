@@ -83,6 +83,23 @@ const std::vector<MessageBoxRequest>& DialogDriver::MessageBoxes() { return g_st
 const std::vector<CString>& DialogDriver::ShellTargets() { return g_state.shellTargets; }
 const std::vector<DialogDriver::TimerStart>& DialogDriver::Timers() { return g_state.timers; }
 
+DialogDriver::Step CaptionThenClose(CString& caption) {
+  return [&caption](HWND dialog) {
+    caption = WindowText(dialog);
+    CloseDialog(dialog);
+  };
+}
+
+DialogDriver::Step EnterPair(int firstId, const CString& first, int secondId, const CString& second,
+                             bool refused) {
+  return [=](HWND dialog) {
+    SetText(dialog, firstId, first);
+    SetText(dialog, secondId, second);
+    Click(dialog, IDOK);
+    if (refused) CloseDialog(dialog);
+  };
+}
+
 void SetText(HWND dialog, int id, const wchar_t* text) { ::SetDlgItemTextW(dialog, id, text); }
 
 CString GetText(HWND dialog, int id) { return WindowText(::GetDlgItem(dialog, id)); }

@@ -40,6 +40,13 @@ class DialogDriver {
   static const std::vector<TimerStart>& Timers();
 };
 
+// Steps that recur: note the dialog's caption and close it; type two entries
+// and press the OK button, then close the dialog when the entries are
+// expected to be refused (it stays open then).
+DialogDriver::Step CaptionThenClose(CString& caption);
+DialogDriver::Step EnterPair(int firstId, const CString& first, int secondId, const CString& second,
+                             bool refused = false);
+
 // Window messages a person's actions amount to.
 void SetText(HWND dialog, int id, const wchar_t* text);
 CString GetText(HWND dialog, int id);

@@ -211,13 +211,7 @@ class SetPasswordTest : public UiTest, public ::testing::WithParamInterface<Entr
 
 TEST_P(SetPasswordTest, EntriesAreCheckedForAgreementThenLength) {
   const EntryPairCase& c = GetParam();
-  driver.Then([&](HWND dlg) {
-    EXPECT_EQ(CString(L"设置登录密码"), WindowText(dlg));
-    SetText(dlg, IDC_SET_PASSWORD, c.first);
-    SetText(dlg, IDC_REPEAT_PASSWORD, c.second);
-    Click(dlg, IDOK);
-    if (c.message) CloseDialog(dlg);
-  });
+  driver.Then(EnterPair(IDC_SET_PASSWORD, c.first, IDC_REPEAT_PASSWORD, c.second, c.message != nullptr));
   CSetPasswordDlg dialog;
   const INT_PTR result = dialog.DoModal();
   if (c.message) {
@@ -255,12 +249,7 @@ using FirstStartTest = UiTest;
 TEST_F(FirstStartTest, StoreThatCannotBeCreatedLeavesNoFileBehind) {
   // A folder where the journal should go makes every write fail.
   ASSERT_EQ(0, _wmkdir(g_strDbPath + L"-journal"));
-  driver.Then([&](HWND dlg) {
-    SetText(dlg, IDC_SET_PASSWORD, L"pw");
-    SetText(dlg, IDC_REPEAT_PASSWORD, L"pw");
-    Click(dlg, IDOK);
-    CloseDialog(dlg);
-  });
+  driver.Then(EnterPair(IDC_SET_PASSWORD, L"pw", IDC_REPEAT_PASSWORD, L"pw", true));
   CSetPasswordDlg dialog;
   EXPECT_EQ(IDCANCEL, dialog.DoModal());
   ASSERT_EQ(1u, DialogDriver::MessageBoxes().size());
@@ -277,13 +266,7 @@ TEST_P(ChangePasswordTest, EntriesAreCheckedForAgreementThenLength) {
   const EntryPairCase& c = GetParam();
   MakeVault(L"old");
   g_pStore = new CPasswordStore(g_strDbPath, L"old");
-  driver.Then([&](HWND dlg) {
-    EXPECT_EQ(CString(L"修改登录密码"), WindowText(dlg));
-    SetText(dlg, IDC_NEW_PASSWORD, c.first);
-    SetText(dlg, IDC_REPEAT_PASSWORD, c.second);
-    Click(dlg, IDOK);
-    if (c.message) CloseDialog(dlg);
-  });
+  driver.Then(EnterPair(IDC_NEW_PASSWORD, c.first, IDC_REPEAT_PASSWORD, c.second, c.message != nullptr));
   CChangePasswordDlg dialog;
   EXPECT_EQ(c.message ? IDCANCEL : IDOK, dialog.DoModal());
   if (c.message) {
@@ -306,11 +289,7 @@ using PasswordChangeTest = UiTest;
 TEST_F(PasswordChangeTest, AfterARestartOnlyTheNewPasswordOpensEveryRecord) {
   MakeVault(L"old", 25);
   g_pStore = new CPasswordStore(g_strDbPath, L"old");
-  driver.Then([&](HWND dlg) {
-    SetText(dlg, IDC_NEW_PASSWORD, L"新密码");
-    SetText(dlg, IDC_REPEAT_PASSWORD, L"新密码");
-    Click(dlg, IDOK);
-  });
+  driver.Then(EnterPair(IDC_NEW_PASSWORD, L"新密码", IDC_REPEAT_PASSWORD, L"新密码"));
   CChangePasswordDlg change;
   ASSERT_EQ(IDOK, change.DoModal());
   CloseStore();  // the program ends; the next start logs in
@@ -339,6 +318,7 @@ TEST_F(PasswordChangeTest, FailedChangeSaysSoAndKeepsTheDialogOpen) {
   sqlite3* other = openWithKey(DbFile(), "old");
   ASSERT_EQ(SQLITE_OK, sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr));
   driver.Then([&](HWND dlg) {
+    EXPECT_EQ(CString(L"修改登录密码"), WindowText(dlg));
     SetText(dlg, IDC_NEW_PASSWORD, L"new");
     SetText(dlg, IDC_REPEAT_PASSWORD, L"new");
     Click(dlg, IDOK);

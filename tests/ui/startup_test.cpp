@@ -60,17 +60,7 @@ class StartupTest : public UiTest {
 
 TEST_F(StartupTest, FirstStartCreatesTheFolderAndTheStoreThenRunsTheMainWindow) {
   CString mainCaption;
-  driver
-      .Then([&](HWND dlg) {
-        EXPECT_EQ(CString(L"设置登录密码"), WindowText(dlg));
-        SetText(dlg, IDC_SET_PASSWORD, L"pw");
-        SetText(dlg, IDC_REPEAT_PASSWORD, L"pw");
-        Click(dlg, IDOK);
-      })
-      .Then([&](HWND dlg) {
-        mainCaption = WindowText(dlg);
-        CloseDialog(dlg);
-      });
+  driver.Then(EnterPair(IDC_SET_PASSWORD, L"pw", IDC_REPEAT_PASSWORD, L"pw")).Then(CaptionThenClose(mainCaption));
   EXPECT_FALSE(theApp.InitInstance());
   EXPECT_EQ(0u, driver.Pending());
   EXPECT_EQ(CString(L"竹影保险箱"), mainCaption);
@@ -88,10 +78,7 @@ TEST_F(StartupTest, CancelledFirstStartLeavesOnlyTheFolderAndStartsFirstAgain) {
   EXPECT_EQ(nullptr, g_pStore);
 
   CString caption;
-  driver.Then([&](HWND dlg) {
-    caption = WindowText(dlg);
-    CloseDialog(dlg);
-  });
+  driver.Then(CaptionThenClose(caption));
   EXPECT_FALSE(theApp.InitInstance());
   EXPECT_EQ(CString(L"设置登录密码"), caption);
 }
@@ -102,10 +89,7 @@ TEST_F(StartupTest, LaterStartLogsInAndClosingTheLoginTouchesNothing) {
   MakeVault(L"pw", 2);
   const Bytes before = readFileBytes(DataFile());
   CString caption;
-  driver.Then([&](HWND dlg) {
-    caption = WindowText(dlg);
-    CloseDialog(dlg);
-  });
+  driver.Then(CaptionThenClose(caption));
   EXPECT_FALSE(theApp.InitInstance());
   EXPECT_EQ(CString(L"竹影保险箱登录"), caption);
   EXPECT_EQ(before, readFileBytes(DataFile()));
@@ -116,10 +100,7 @@ TEST_F(StartupTest, LaterStartLogsInAndClosingTheLoginTouchesNothing) {
         SetText(dlg, IDC_LOGIN_PASSWORD, L"pw");
         Click(dlg, IDOK);
       })
-      .Then([&](HWND dlg) {
-        caption = WindowText(dlg);
-        CloseDialog(dlg);
-      });
+      .Then(CaptionThenClose(caption));
   EXPECT_FALSE(theApp.InitInstance());
   EXPECT_EQ(CString(L"竹影保险箱"), caption);
   ASSERT_NE(nullptr, g_pStore);
