@@ -80,5 +80,3 @@ void CloseDatabase() {
   sqlite3_close(g_pDb);
   g_pDb = nullptr;
 }
-
-sqlite3* DatabaseHandle() { return g_pDb; }

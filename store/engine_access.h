@@ -35,6 +35,3 @@ int RekeyDatabase(const std::string& key);
 
 // Closes the connection, if any.
 void CloseDatabase();
-
-// The open connection, or null.
-sqlite3* DatabaseHandle();

@@ -15,9 +15,6 @@ class CHyperLink : public CStatic {
   // --- attributes ---
   // What a click opens. The label keeps the text the dialog gives it.
   void SetTarget(const CString& target) { m_strTarget = target; }
-  const CString& GetTarget() const { return m_strTarget; }
-  // The measured extent of the text in the link's font (zero until measured).
-  CSize GetTextSize() const { return m_sizeText; }
 
  protected:
   // --- overridables ---

@@ -133,14 +133,19 @@ void insertRecords(sqlite3* db, int first, int count, int passwordLength) {
   sqlite3_finalize(insert);
 }
 
+// The store's two tables and a marker row.
+void createSchema(sqlite3* db) {
+  mustExec(db, "create table key(key TEXT)");
+  mustExec(db, "create table password(passwordname TEXT,username TEXT,password TEXT)");
+  mustExec(db, "insert into key values('zarvik fuzz marker')");
+}
+
 // A vault as the program leaves it: both tables, the marker, records (one
 // with a password long enough for overflow pages), some deleted (free pages).
 Bytes makeVault(const std::string& key, int records) {
   removeFiles();
   sqlite3* db = openVault(key);
-  mustExec(db, "create table key(key TEXT)");
-  mustExec(db, "create table password(passwordname TEXT,username TEXT,password TEXT)");
-  mustExec(db, "insert into key values('zarvik fuzz marker')");
+  createSchema(db);
   mustExec(db, "BEGIN");
   insertRecords(db, 0, records, 12);
   insertRecords(db, records, 1, 2500);
@@ -157,9 +162,7 @@ Bytes makeVault(const std::string& key, int records) {
 void makeHotJournal(const std::string& key, Bytes* dbFile, Bytes* journal) {
   removeFiles();
   sqlite3* db = openVault(key);
-  mustExec(db, "create table key(key TEXT)");
-  mustExec(db, "create table password(passwordname TEXT,username TEXT,password TEXT)");
-  mustExec(db, "insert into key values('zarvik fuzz marker')");
+  createSchema(db);
   mustExec(db, "BEGIN");
   insertRecords(db, 0, 12, 40);
   mustExec(db, "COMMIT");

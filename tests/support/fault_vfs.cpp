@@ -135,4 +135,3 @@ void armFault(FaultMode mode, int failAt) {
 
 void disarmFault() { g_fault.armed = false; }
 bool faultFired() { return g_fault.fired; }
-int faultOpsCounted() { return g_fault.counted; }

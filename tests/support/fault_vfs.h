@@ -24,6 +24,3 @@ void disarmFault();
 
 // Whether an operation has failed since the last armFault.
 bool faultFired();
-
-// Operations counted since the last armFault.
-int faultOpsCounted();
