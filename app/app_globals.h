@@ -5,6 +5,6 @@
 
 class CPasswordStore;
 
-extern CString g_strDataFolder;    // <AppData>/zarvik
-extern CString g_strDbPath;        // <AppData>/zarvik/mydb.dat
-extern CPasswordStore* g_pStore;   // the open store, set by the first-start or login dialog; null before
+extern CString g_strDataFolder;   // <AppData>/zarvik
+extern CString g_strDbPath;       // <AppData>/zarvik/mydb.dat
+extern CPasswordStore* g_pStore;  // the open store, set by the first-start or login dialog; null before

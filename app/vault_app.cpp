@@ -35,8 +35,7 @@ CString ReadRegistryAppData() {
   wchar_t buffer[kAppDataBufferBytes / sizeof(wchar_t)] = {};
   DWORD type = 0;
   DWORD size = sizeof buffer;
-  const LSTATUS status =
-      ::RegQueryValueExW(key, L"AppData", nullptr, &type, reinterpret_cast<BYTE*>(buffer), &size);
+  const LSTATUS status = ::RegQueryValueExW(key, L"AppData", nullptr, &type, reinterpret_cast<BYTE*>(buffer), &size);
   ::RegCloseKey(key);
   if (status != ERROR_SUCCESS || (type != REG_SZ && type != REG_EXPAND_SZ)) return CString();
   // The value need not end in a NUL; one that fills the buffer does not fit.

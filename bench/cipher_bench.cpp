@@ -36,9 +36,9 @@ double nowSeconds() {
 #endif
 }
 
-constexpr int kPagesInPool = 64;              // pages cycled through (64 KiB: stays in cache)
-constexpr long kPagesPerRun = 64L * 1024;     // 64 MiB of pages per timed run
-constexpr int kRuns = 3;                      // the best run is reported
+constexpr int kPagesInPool = 64;           // pages cycled through (64 KiB: stays in cache)
+constexpr long kPagesPerRun = 64L * 1024;  // 64 MiB of pages per timed run
+constexpr int kRuns = 3;                   // the best run is reported
 
 volatile std::uint32_t g_sink;  // keeps the results alive
 

@@ -28,9 +28,9 @@ void printCipherThroughput();  // cipher_bench.cpp
 namespace {
 
 constexpr int kRecordCounts[] = {100, 1000, 10000};
-constexpr int kListRepetitions = 10;   // the listing is timed this often; the mean is shown
-constexpr int kOpenRepetitions = 20;   // so is open plus marker check
-constexpr int kRekeyRepetitions = 5;   // so is the re-key (there and back, the way there timed)
+constexpr int kListRepetitions = 10;  // the listing is timed this often; the mean is shown
+constexpr int kOpenRepetitions = 20;  // so is open plus marker check
+constexpr int kRekeyRepetitions = 5;  // so is the re-key (there and back, the way there timed)
 const wchar_t kPassword[] = L"bench password 竹影";
 const wchar_t kOtherPassword[] = L"another bench password";
 
@@ -77,12 +77,8 @@ void removeFolder(const CString& folder) {
 enum Step { kInsert, kList, kUpdate, kRead, kOpen, kRekey, kDelete, kStepCount };
 
 const char* const kStepNames[kStepCount] = {
-    "insert (one by one)",
-    "list all",
-    "update a field of each",
-    "read a field of each",
-    "open + marker",
-    "re-key (filled file)",
+    "insert (one by one)",  "list all",      "update a field of each",
+    "read a field of each", "open + marker", "re-key (filled file)",
     "delete (one by one)",
 };
 
@@ -259,8 +255,7 @@ int main(int argc, char** argv) {
   }
 
   std::printf("record store: plain (no key) against encrypted (key from a password)\n");
-  std::printf("each statement is its own transaction; the two files take turns in blocks of %d operations\n",
-              kBlock);
+  std::printf("each statement is its own transaction; the two files take turns in blocks of %d operations\n", kBlock);
   std::printf("means: list all of %d, open + marker of %d, re-key of %d\n\n", kListRepetitions, kOpenRepetitions,
               kRekeyRepetitions);
   std::printf("%7s  %-24s %12s %14s %10s\n", "N", "step", "plain ms", "encrypted ms", "enc/plain");

@@ -39,29 +39,29 @@ constexpr int kPageNumberSize = 4;  // page number and checksum fields of a jour
 
 // The layer's state for one open file. The underlying file follows it.
 struct CodecFile {
-  sqlite3_file base;        // our methods; must come first
-  sqlite3_file* real;       // the underlying file, right after this struct
-  bool isJournal;           // a rollback journal rather than a main database
-  CodecFile* owner;         // journal: its database file, or null when not a codec file
-  PageCodec* codec;         // database: its codec context; null while plain
-  CodecFile* journal;       // database: its open rollback journal; null when none
+  sqlite3_file base;   // our methods; must come first
+  sqlite3_file* real;  // the underlying file, right after this struct
+  bool isJournal;      // a rollback journal rather than a main database
+  CodecFile* owner;    // journal: its database file, or null when not a codec file
+  PageCodec* codec;    // database: its codec context; null while plain
+  CodecFile* journal;  // database: its open rollback journal; null when none
 
   // Journal only: what the engine did last, to pair an image with its
   // page number before it and its checksum after it.
-  sqlite3_int64 checksumOfst;       // offset of the checksum expected next; -1: none
-  std::uint32_t checksumShift;      // added to that checksum on its way through
-  sqlite3_int64 pageNumberOfst;     // offset of the last page number read; -1: none
-  std::uint32_t pageNumber;         // its value
-  const void* imageBuffer;          // engine buffer that received the last image read; null: none
-  sqlite3_int64 imageDbOfst;        // offset of that image's page in the database file
+  sqlite3_int64 checksumOfst;                 // offset of the checksum expected next; -1: none
+  std::uint32_t checksumShift;                // added to that checksum on its way through
+  sqlite3_int64 pageNumberOfst;               // offset of the last page number read; -1: none
+  std::uint32_t pageNumber;                   // its value
+  const void* imageBuffer;                    // engine buffer that received the last image read; null: none
+  sqlite3_int64 imageDbOfst;                  // offset of that image's page in the database file
   unsigned char imageStored[kCodecPageSize];  // the image as the journal stores it
   unsigned char imagePlain[kCodecPageSize];   // the image as handed to the engine
 };
 
 // One registered layer; the underlying layer is looked up by name once.
 struct CodecVfs {
-  sqlite3_vfs base;  // our methods; must come first
-  sqlite3_vfs* real; // the layer beneath
+  sqlite3_vfs base;   // our methods; must come first
+  sqlite3_vfs* real;  // the layer beneath
 };
 
 inline sqlite3_vfs* realVfs(sqlite3_vfs* vfs) { return reinterpret_cast<CodecVfs*>(vfs)->real; }
@@ -290,10 +290,9 @@ int codecSectorSize(sqlite3_file*) { return kSectorSize; }
 
 int codecDeviceCharacteristics(sqlite3_file* file) {
   sqlite3_file* real = asCodecFile(file)->real;
-  const int hidden = SQLITE_IOCAP_ATOMIC | SQLITE_IOCAP_ATOMIC512 | SQLITE_IOCAP_ATOMIC1K |
-                     SQLITE_IOCAP_ATOMIC2K | SQLITE_IOCAP_ATOMIC4K | SQLITE_IOCAP_ATOMIC8K |
-                     SQLITE_IOCAP_ATOMIC16K | SQLITE_IOCAP_ATOMIC32K | SQLITE_IOCAP_ATOMIC64K |
-                     SQLITE_IOCAP_SAFE_APPEND | SQLITE_IOCAP_POWERSAFE_OVERWRITE |
+  const int hidden = SQLITE_IOCAP_ATOMIC | SQLITE_IOCAP_ATOMIC512 | SQLITE_IOCAP_ATOMIC1K | SQLITE_IOCAP_ATOMIC2K |
+                     SQLITE_IOCAP_ATOMIC4K | SQLITE_IOCAP_ATOMIC8K | SQLITE_IOCAP_ATOMIC16K | SQLITE_IOCAP_ATOMIC32K |
+                     SQLITE_IOCAP_ATOMIC64K | SQLITE_IOCAP_SAFE_APPEND | SQLITE_IOCAP_POWERSAFE_OVERWRITE |
                      SQLITE_IOCAP_BATCH_ATOMIC;
   return real->pMethods->xDeviceCharacteristics(real) & ~hidden;
 }
@@ -314,7 +313,12 @@ const sqlite3_io_methods codecIoMethods = {
     codecFileControl,            // xFileControl
     codecSectorSize,             // xSectorSize: 512
     codecDeviceCharacteristics,  // xDeviceCharacteristics: classic journal only
-    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
 };
 
 // ---- vfs methods ---------------------------------------------------------

@@ -25,61 +25,71 @@ constexpr u32 kSine[64] = {
 
 u32 rotateLeft(u32 x, unsigned s) { return (x << s) | (x >> (32 - s)); }  // s is 4..23, never 0
 
-u32 loadLittleEndian(const unsigned char* p) {
-    return u32(p[0]) | u32(p[1]) << 8 | u32(p[2]) << 16 | u32(p[3]) << 24;
-}
+u32 loadLittleEndian(const unsigned char* p) { return u32(p[0]) | u32(p[1]) << 8 | u32(p[2]) << 16 | u32(p[3]) << 24; }
 
 void storeLittleEndian(u32 x, unsigned char* p) {
-    for (int i = 0; i < 4; ++i) p[i] = static_cast<unsigned char>(x >> (8 * i));
+  for (int i = 0; i < 4; ++i) p[i] = static_cast<unsigned char>(x >> (8 * i));
 }
 
 // Folds one 64-byte block into the chaining state.
 void compressBlock(u32 state[4], const unsigned char block[64]) {
-    u32 x[16];
-    for (int i = 0; i < 16; ++i) x[i] = loadLittleEndian(block + 4 * i);
+  u32 x[16];
+  for (int i = 0; i < 16; ++i) x[i] = loadLittleEndian(block + 4 * i);
 
-    u32 a = state[0], b = state[1], c = state[2], d = state[3];
-    for (int i = 0; i < 64; ++i) {
-        const int round = i / 16;
-        u32 f;
-        int k;
-        switch (round) {
-            case 0: f = (b & c) | (~b & d); k = i; break;
-            case 1: f = (b & d) | (c & ~d); k = (5 * i + 1) % 16; break;
-            case 2: f = b ^ c ^ d; k = (3 * i + 5) % 16; break;
-            default: f = c ^ (b | ~d); k = (7 * i) % 16; break;
-        }
-        const u32 next = b + rotateLeft(a + f + x[k] + kSine[i], kShift[round][i % 4]);
-        a = d;
-        d = c;
-        c = b;
-        b = next;
+  u32 a = state[0], b = state[1], c = state[2], d = state[3];
+  for (int i = 0; i < 64; ++i) {
+    const int round = i / 16;
+    u32 f;
+    int k;
+    switch (round) {
+      case 0:
+        f = (b & c) | (~b & d);
+        k = i;
+        break;
+      case 1:
+        f = (b & d) | (c & ~d);
+        k = (5 * i + 1) % 16;
+        break;
+      case 2:
+        f = b ^ c ^ d;
+        k = (3 * i + 5) % 16;
+        break;
+      default:
+        f = c ^ (b | ~d);
+        k = (7 * i) % 16;
+        break;
     }
-    state[0] += a;
-    state[1] += b;
-    state[2] += c;
-    state[3] += d;
+    const u32 next = b + rotateLeft(a + f + x[k] + kSine[i], kShift[round][i % 4]);
+    a = d;
+    d = c;
+    c = b;
+    b = next;
+  }
+  state[0] += a;
+  state[1] += b;
+  state[2] += c;
+  state[3] += d;
 }
 
 }  // namespace
 
 void md5Digest(const void* data, std::size_t size, unsigned char digest[kMd5DigestSize]) {
-    u32 state[4] = {0x67452301, 0xefcdab89, 0x98badcfe, 0x10325476};
-    const auto* bytes = static_cast<const unsigned char*>(data);
+  u32 state[4] = {0x67452301, 0xefcdab89, 0x98badcfe, 0x10325476};
+  const auto* bytes = static_cast<const unsigned char*>(data);
 
-    std::size_t offset = 0;
-    for (; size - offset >= 64; offset += 64) compressBlock(state, bytes + offset);
+  std::size_t offset = 0;
+  for (; size - offset >= 64; offset += 64) compressBlock(state, bytes + offset);
 
-    // Tail: the remaining bytes, a 0x80 marker, zeros, then the bit length
-    // (mod 2^64) little-endian in the last 8 bytes; one or two blocks.
-    unsigned char tail[128] = {};
-    const std::size_t rest = size - offset;
-    if (rest > 0) std::memcpy(tail, bytes + offset, rest);
-    tail[rest] = 0x80;
-    const std::size_t tailSize = rest < 56 ? 64 : 128;
-    const std::uint64_t bitLength = static_cast<std::uint64_t>(size) * 8u;
-    for (std::size_t i = 0; i < 8; ++i) tail[tailSize - 8 + i] = static_cast<unsigned char>(bitLength >> (8 * i));
-    for (std::size_t i = 0; i < tailSize; i += 64) compressBlock(state, tail + i);
+  // Tail: the remaining bytes, a 0x80 marker, zeros, then the bit length
+  // (mod 2^64) little-endian in the last 8 bytes; one or two blocks.
+  unsigned char tail[128] = {};
+  const std::size_t rest = size - offset;
+  if (rest > 0) std::memcpy(tail, bytes + offset, rest);
+  tail[rest] = 0x80;
+  const std::size_t tailSize = rest < 56 ? 64 : 128;
+  const std::uint64_t bitLength = static_cast<std::uint64_t>(size) * 8u;
+  for (std::size_t i = 0; i < 8; ++i) tail[tailSize - 8 + i] = static_cast<unsigned char>(bitLength >> (8 * i));
+  for (std::size_t i = 0; i < tailSize; i += 64) compressBlock(state, tail + i);
 
-    for (int i = 0; i < 4; ++i) storeLittleEndian(state[i], digest + 4 * i);
+  for (int i = 0; i < 4; ++i) storeLittleEndian(state[i], digest + 4 * i);
 }

@@ -19,8 +19,7 @@ void wipe(void* p, std::size_t n) {
 void loadWords(std::uint32_t* words, const unsigned char* bytes, int count) {
   for (int i = 0; i < count; ++i) {
     const unsigned char* b = bytes + 4 * i;
-    words[i] = std::uint32_t(b[0]) | std::uint32_t(b[1]) << 8 | std::uint32_t(b[2]) << 16 |
-               std::uint32_t(b[3]) << 24;
+    words[i] = std::uint32_t(b[0]) | std::uint32_t(b[1]) << 8 | std::uint32_t(b[2]) << 16 | std::uint32_t(b[3]) << 24;
   }
 }
 
@@ -109,7 +108,6 @@ void* codecTransform(PageCodec* codec, void* page, unsigned /*pageNumber*/, int 
       codePage(codec->scratch, codec->pageSize, 1, key);
       return codec->scratch;
     }
-    default:
-      return page;
+    default: return page;
   }
 }

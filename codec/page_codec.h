@@ -16,11 +16,11 @@ struct CodecKey {
 
 // The codec context of one encrypted database.
 struct PageCodec {
-  CodecKey* readKey;      // decrypts pages read from the file and encrypts journal images; null: as they stand
-  CodecKey* writeKey;     // encrypts pages written to the file; null: written as they stand.
-                          // Outside a re-key the same block as readKey.
-  int pageSize;           // page size the scratch buffer was made for
-  unsigned char* scratch; // room for one encrypted page copy
+  CodecKey* readKey;       // decrypts pages read from the file and encrypts journal images; null: as they stand
+  CodecKey* writeKey;      // encrypts pages written to the file; null: written as they stand.
+                           // Outside a re-key the same block as readKey.
+  int pageSize;            // page size the scratch buffer was made for
+  unsigned char* scratch;  // room for one encrypted page copy
 };
 
 // What the storage layer is doing with a page when it asks for a transform.

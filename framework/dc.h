@@ -10,49 +10,45 @@
 class CWnd;
 
 class CDC {
-public:
-    // --- construction ---
-    explicit CDC(HDC dc = nullptr) : m_hDC(dc) {}
-    virtual ~CDC() = default;
-    CDC(const CDC&) = delete;
-    CDC& operator=(const CDC&) = delete;
+ public:
+  // --- construction ---
+  explicit CDC(HDC dc = nullptr) : m_hDC(dc) {}
+  virtual ~CDC() = default;
+  CDC(const CDC&) = delete;
+  CDC& operator=(const CDC&) = delete;
 
-    // --- attributes ---
-    HDC m_hDC;
-    operator HDC() const { return m_hDC; }
-    HDC GetSafeHdc() const { return m_hDC; }
+  // --- attributes ---
+  HDC m_hDC;
+  operator HDC() const { return m_hDC; }
+  HDC GetSafeHdc() const { return m_hDC; }
 
-    // --- operations ---
-    HGDIOBJ SelectObject(HGDIOBJ object) { return ::SelectObject(m_hDC, object); }  // returns the previous one
-    COLORREF SetTextColor(COLORREF color) { return ::SetTextColor(m_hDC, color); }
-    int SetBkMode(int mode) { return ::SetBkMode(m_hDC, mode); }
-    BOOL TextOut(int x, int y, const CString& text)
-    {
-        return ::TextOutW(m_hDC, x, y, text, text.GetLength());
-    }
-    int DrawText(const CString& text, LPRECT rect, UINT format)
-    {
-        return ::DrawTextW(m_hDC, text, text.GetLength(), rect, format);
-    }
-    // The size of `text` drawn in the selected font (zero on failure).
-    CSize GetTextExtent(const CString& text) const;
+  // --- operations ---
+  HGDIOBJ SelectObject(HGDIOBJ object) { return ::SelectObject(m_hDC, object); }  // returns the previous one
+  COLORREF SetTextColor(COLORREF color) { return ::SetTextColor(m_hDC, color); }
+  int SetBkMode(int mode) { return ::SetBkMode(m_hDC, mode); }
+  BOOL TextOut(int x, int y, const CString& text) { return ::TextOutW(m_hDC, x, y, text, text.GetLength()); }
+  int DrawText(const CString& text, LPRECT rect, UINT format) {
+    return ::DrawTextW(m_hDC, text, text.GetLength(), rect, format);
+  }
+  // The size of `text` drawn in the selected font (zero on failure).
+  CSize GetTextExtent(const CString& text) const;
 };
 
 class CPaintDC : public CDC {
-public:
-    explicit CPaintDC(CWnd* wnd);
-    ~CPaintDC() override;
-    PAINTSTRUCT m_ps;
+ public:
+  explicit CPaintDC(CWnd* wnd);
+  ~CPaintDC() override;
+  PAINTSTRUCT m_ps;
 
-private:
-    HWND m_hWnd;
+ private:
+  HWND m_hWnd;
 };
 
 class CClientDC : public CDC {
-public:
-    explicit CClientDC(CWnd* wnd);
-    ~CClientDC() override;
+ public:
+  explicit CClientDC(CWnd* wnd);
+  ~CClientDC() override;
 
-private:
-    HWND m_hWnd;
+ private:
+  HWND m_hWnd;
 };

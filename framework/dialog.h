@@ -9,54 +9,53 @@
 class CDataExchange;
 
 class CDialog : public CWnd {
-public:
-    // --- construction ---
-    // From the dialog resource `templateId` of the program's module.
-    explicit CDialog(UINT templateId, CWnd* parent = nullptr);
-    // Without a template: InitModalIndirect gives one before DoModal.
-    CDialog() = default;
-    // Uses the in-memory template (which must outlive DoModal) instead of a resource.
-    BOOL InitModalIndirect(const DLGTEMPLATE* dialogTemplate, CWnd* parent = nullptr);
+ public:
+  // --- construction ---
+  // From the dialog resource `templateId` of the program's module.
+  explicit CDialog(UINT templateId, CWnd* parent = nullptr);
+  // Without a template: InitModalIndirect gives one before DoModal.
+  CDialog() = default;
+  // Uses the in-memory template (which must outlive DoModal) instead of a resource.
+  BOOL InitModalIndirect(const DLGTEMPLATE* dialogTemplate, CWnd* parent = nullptr);
 
-    // --- operations ---
-    // Runs the dialog; returns the result given to EndDialog, or -1 if the
-    // dialog could not be created. The owner is the parent given, else the
-    // thread's active window.
-    virtual INT_PTR DoModal();
-    void EndDialog(int result);
-    // Moves data between the controls and the members: FALSE loads the
-    // controls, TRUE saves them. Always succeeds here.
-    BOOL UpdateData(BOOL saveAndValidate = TRUE);
+  // --- operations ---
+  // Runs the dialog; returns the result given to EndDialog, or -1 if the
+  // dialog could not be created. The owner is the parent given, else the
+  // thread's active window.
+  virtual INT_PTR DoModal();
+  void EndDialog(int result);
+  // Moves data between the controls and the members: FALSE loads the
+  // controls, TRUE saves them. Always succeeds here.
+  BOOL UpdateData(BOOL saveAndValidate = TRUE);
 
-    // --- overridables ---
-    // After the controls exist: does UpdateData(FALSE). Returns TRUE to let
-    // the dialog manager give focus to the first control.
-    virtual BOOL OnInitDialog();
-    // IDOK: UpdateData(TRUE), then EndDialog(IDOK).
-    virtual void OnOK();
-    // IDCANCEL (also Esc and closing the window): EndDialog(IDCANCEL).
-    virtual void OnCancel();
+  // --- overridables ---
+  // After the controls exist: does UpdateData(FALSE). Returns TRUE to let
+  // the dialog manager give focus to the first control.
+  virtual BOOL OnInitDialog();
+  // IDOK: UpdateData(TRUE), then EndDialog(IDOK).
+  virtual void OnOK();
+  // IDCANCEL (also Esc and closing the window): EndDialog(IDCANCEL).
+  virtual void OnCancel();
 
-protected:
-    virtual void DoDataExchange(CDataExchange* pDX);
+ protected:
+  virtual void DoDataExchange(CDataExchange* pDX);
 
-    DECLARE_MESSAGE_MAP()
+  DECLARE_MESSAGE_MAP()
 
-private:
-    static INT_PTR CALLBACK DialogProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+ private:
+  static INT_PTR CALLBACK DialogProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
-    UINT m_templateId = 0;
-    const DLGTEMPLATE* m_template = nullptr;
-    CWnd* m_parent = nullptr;
+  UINT m_templateId = 0;
+  const DLGTEMPLATE* m_template = nullptr;
+  CWnd* m_parent = nullptr;
 };
 
 // One exchange between a dialog's controls and its members.
 class CDataExchange {
-public:
-    CDataExchange(CWnd* dialog, BOOL saveAndValidate)
-        : m_bSaveAndValidate(saveAndValidate), m_pDlgWnd(dialog) {}
-    BOOL m_bSaveAndValidate;  // TRUE: controls to members; FALSE: members to controls
-    CWnd* m_pDlgWnd;
+ public:
+  CDataExchange(CWnd* dialog, BOOL saveAndValidate) : m_bSaveAndValidate(saveAndValidate), m_pDlgWnd(dialog) {}
+  BOOL m_bSaveAndValidate;  // TRUE: controls to members; FALSE: members to controls
+  CWnd* m_pDlgWnd;
 };
 
 // Attaches `control` to the dialog's control `id` the first time it is

@@ -18,9 +18,9 @@ int AfxMessageBox(const CString& text, UINT type = MB_OK, UINT helpId = 0);
 
 // What AfxMessageBox would show: text, caption and the full type (icon included).
 struct MessageBoxRequest {
-    CString text;
-    CString caption;
-    UINT type;
+  CString text;
+  CString caption;
+  UINT type;
 };
 
 // With a hook set (for tests), AfxMessageBox shows nothing and returns the

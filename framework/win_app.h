@@ -8,30 +8,30 @@
 #include "framework/wnd.h"
 
 class CWinApp : public CCmdTarget {
-public:
-    // --- construction ---
-    // Registers the object as the application (the first one constructed).
-    CWinApp();
-    ~CWinApp() override;
+ public:
+  // --- construction ---
+  // Registers the object as the application (the first one constructed).
+  CWinApp();
+  ~CWinApp() override;
 
-    // --- attributes ---
-    CWnd* m_pMainWnd = nullptr;      // not owned
-    HINSTANCE m_hInstance = nullptr;  // set by the entry point
+  // --- attributes ---
+  CWnd* m_pMainWnd = nullptr;       // not owned
+  HINSTANCE m_hInstance = nullptr;  // set by the entry point
 
-    // --- operations ---
-    // The icon resource `id` of the program's module (null if there is none).
-    HICON LoadIcon(UINT id) const;
-    // Kept for the start-up sequence; does nothing.
-    BOOL Enable3dControlsStatic() { return TRUE; }
+  // --- operations ---
+  // The icon resource `id` of the program's module (null if there is none).
+  HICON LoadIcon(UINT id) const;
+  // Kept for the start-up sequence; does nothing.
+  BOOL Enable3dControlsStatic() { return TRUE; }
 
-    // --- overridables ---
-    virtual BOOL InitInstance() { return TRUE; }
-    virtual int ExitInstance() { return 0; }  // the process's exit code
+  // --- overridables ---
+  virtual BOOL InitInstance() { return TRUE; }
+  virtual int ExitInstance() { return 0; }  // the process's exit code
 
-    // Command handler for help requests (ID_HELP); there is no help: does nothing.
-    afx_msg void OnHelp() {}
+  // Command handler for help requests (ID_HELP); there is no help: does nothing.
+  afx_msg void OnHelp() {}
 
-    DECLARE_MESSAGE_MAP()
+  DECLARE_MESSAGE_MAP()
 };
 
 CWinApp* AfxGetApp();

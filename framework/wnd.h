@@ -15,82 +15,80 @@
 #include <vector>
 
 class CWnd : public CCmdTarget {
-public:
-    // --- construction ---
-    CWnd() = default;
-    ~CWnd() override;
+ public:
+  // --- construction ---
+  CWnd() = default;
+  ~CWnd() override;
 
-    // --- attributes ---
-    HWND m_hWnd = nullptr;
-    HWND GetSafeHwnd() const { return m_hWnd; }
-    // The child with control id `id`: its attached object if it has one,
-    // otherwise a wrapper owned by this object and valid while this window
-    // lives (do not keep it). Null if there is no such child.
-    CWnd* GetDlgItem(int id) const;
-    void GetWindowText(CString& text) const;
-    void SetWindowText(const wchar_t* text) { ::SetWindowTextW(m_hWnd, text); }
-    // The window's current font, as a view valid until the next GetFont call
-    // on this object (null when the window uses the system font).
-    CFont* GetFont() const;
-    void SetFont(CFont* font, BOOL redraw = TRUE);
+  // --- attributes ---
+  HWND m_hWnd = nullptr;
+  HWND GetSafeHwnd() const { return m_hWnd; }
+  // The child with control id `id`: its attached object if it has one,
+  // otherwise a wrapper owned by this object and valid while this window
+  // lives (do not keep it). Null if there is no such child.
+  CWnd* GetDlgItem(int id) const;
+  void GetWindowText(CString& text) const;
+  void SetWindowText(const wchar_t* text) { ::SetWindowTextW(m_hWnd, text); }
+  // The window's current font, as a view valid until the next GetFont call
+  // on this object (null when the window uses the system font).
+  CFont* GetFont() const;
+  void SetFont(CFont* font, BOOL redraw = TRUE);
 
-    // --- operations ---
-    BOOL EnableWindow(BOOL enable = TRUE) { return ::EnableWindow(m_hWnd, enable); }
-    BOOL ShowWindow(int command) { return ::ShowWindow(m_hWnd, command); }
-    LRESULT SendMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0)
-    {
-        return ::SendMessageW(m_hWnd, message, wParam, lParam);
-    }
-    BOOL PostMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0)
-    {
-        return ::PostMessageW(m_hWnd, message, wParam, lParam);
-    }
-    // Starts a window timer; the timer hook, if set, sees it first.
-    UINT_PTR SetTimer(UINT_PTR id, UINT elapse, TIMERPROC timerProc = nullptr);
-    BOOL KillTimer(UINT_PTR id) { return ::KillTimer(m_hWnd, id); }
+  // --- operations ---
+  BOOL EnableWindow(BOOL enable = TRUE) { return ::EnableWindow(m_hWnd, enable); }
+  BOOL ShowWindow(int command) { return ::ShowWindow(m_hWnd, command); }
+  LRESULT SendMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) {
+    return ::SendMessageW(m_hWnd, message, wParam, lParam);
+  }
+  BOOL PostMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) {
+    return ::PostMessageW(m_hWnd, message, wParam, lParam);
+  }
+  // Starts a window timer; the timer hook, if set, sees it first.
+  UINT_PTR SetTimer(UINT_PTR id, UINT elapse, TIMERPROC timerProc = nullptr);
+  BOOL KillTimer(UINT_PTR id) { return ::KillTimer(m_hWnd, id); }
 
-    // Attaches this object to `window`: calls PreSubclassWindow, then routes
-    // the window's messages through this object. Fails if this object is
-    // already attached, the window is already attached to an object, or
-    // `window` is not a window.
-    BOOL SubclassWindow(HWND window);
-    BOOL SubclassDlgItem(UINT id, CWnd* parent);
-    // Gives the window its previous procedure back and detaches; returns the window.
-    HWND UnsubclassWindow();
-    // The default processing of the message being handled: the window's
-    // previous procedure (the control's own, or the dialog manager's), or
-    // DefWindowProc.
-    LRESULT Default();
+  // Attaches this object to `window`: calls PreSubclassWindow, then routes
+  // the window's messages through this object. Fails if this object is
+  // already attached, the window is already attached to an object, or
+  // `window` is not a window.
+  BOOL SubclassWindow(HWND window);
+  BOOL SubclassDlgItem(UINT id, CWnd* parent);
+  // Gives the window its previous procedure back and detaches; returns the window.
+  HWND UnsubclassWindow();
+  // The default processing of the message being handled: the window's
+  // previous procedure (the control's own, or the dialog manager's), or
+  // DefWindowProc.
+  LRESULT Default();
 
-    // --- overridables ---
-    // Called just before the object is attached to a window (m_hWnd is set).
-    virtual void PreSubclassWindow() {}
+  // --- overridables ---
+  // Called just before the object is attached to a window (m_hWnd is set).
+  virtual void PreSubclassWindow() {}
 
-protected:
-    // Every message of an attached window: the message map, else DefWindowProc().
-    virtual LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam);
-    // The window's previous procedure for this message.
-    virtual LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam);
-    // Runs the handler bound by the message map; FALSE if there is none.
-    BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
+ protected:
+  // Every message of an attached window: the message map, else DefWindowProc().
+  virtual LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam);
+  // The window's previous procedure for this message.
+  virtual LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam);
+  // Runs the handler bound by the message map; FALSE if there is none.
+  BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
 
-    // Handlers reached through ON_WM_* entries; each does Default().
-    afx_msg void OnTimer(UINT_PTR id);
-    afx_msg void OnPaint();
-    afx_msg void OnLButtonDown(UINT flags, CPoint point);
-    afx_msg void OnMouseMove(UINT flags, CPoint point);
-    afx_msg void OnDestroy();
+  // Handlers reached through ON_WM_* entries; each does Default().
+  afx_msg void OnTimer(UINT_PTR id);
+  afx_msg void OnPaint();
+  afx_msg void OnLButtonDown(UINT flags, CPoint point);
+  afx_msg void OnMouseMove(UINT flags, CPoint point);
+  afx_msg void OnDestroy();
 
-    DECLARE_MESSAGE_MAP()
+  DECLARE_MESSAGE_MAP()
 
-private:
-    friend LRESULT CALLBACK ZarvikWindowProcedure(HWND, UINT, WPARAM, LPARAM);
-    void Detach();
+ private:
+  friend LRESULT CALLBACK ZarvikWindowProcedure(HWND, UINT, WPARAM, LPARAM);
+  void Detach();
 
-    WNDPROC m_previousProcedure = nullptr;
-    MSG m_currentMessage{};
-    mutable CFont m_fontView;
-    mutable std::vector<std::unique_ptr<CWnd>> m_childWrappers;
+  WNDPROC m_previousProcedure = nullptr;
+  MSG m_currentMessage{};
+  mutable CFont m_fontView;
+  mutable std::vector<std::unique_ptr<CWnd>> m_childWrappers;
 };
 
 // With a hook set (for tests), every CWnd::SetTimer is reported to it before

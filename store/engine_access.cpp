@@ -15,8 +15,8 @@ int prepareWithParams(const char* sql, const std::vector<std::string>& params, s
   *stmt = nullptr;
   int rc = sqlite3_prepare_v2(g_pDb, sql, -1, stmt, nullptr);
   for (std::size_t i = 0; rc == SQLITE_OK && i < params.size(); ++i) {
-    rc = sqlite3_bind_text64(*stmt, static_cast<int>(i + 1), params[i].data(), params[i].size(),
-                             SQLITE_TRANSIENT, SQLITE_UTF8);
+    rc = sqlite3_bind_text64(*stmt, static_cast<int>(i + 1), params[i].data(), params[i].size(), SQLITE_TRANSIENT,
+                             SQLITE_UTF8);
   }
   return rc;
 }

@@ -67,8 +67,8 @@ BOOL CPasswordStore::RunStatement(const char* sql, std::initializer_list<CString
 
 int CPasswordStore::InsertRecord(const CString& name, const CString& userName, const CString& password) {
   CStringArray unused;
-  if (!RunStatement("insert into password(passwordname,username,password) values(?1,?2,?3)",
-                    {name, userName, password}, unused, FALSE)) {
+  if (!RunStatement("insert into password(passwordname,username,password) values(?1,?2,?3)", {name, userName, password},
+                    unused, FALSE)) {
     return 0;
   }
   // The id of the row just inserted, even when older rows bear its name.
@@ -90,7 +90,8 @@ BOOL CPasswordStore::UpdateField(int rowId, int field, const CString& text) {
 BOOL CPasswordStore::ReadField(int rowId, int field, CString& out) {
   out.Empty();
   if (field != kFieldUserName && field != kFieldPassword) return FALSE;
-  const std::string sql = std::string("select ") + ColumnOf(field) + " from password where ROWID=" + std::to_string(rowId);
+  const std::string sql =
+      std::string("select ") + ColumnOf(field) + " from password where ROWID=" + std::to_string(rowId);
   CStringArray rows;
   const BOOL ok = RunStatement(sql.c_str(), {}, rows, TRUE);
   out = FirstCell(rows);

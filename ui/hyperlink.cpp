@@ -12,8 +12,11 @@ BEGIN_MESSAGE_MAP(CHyperLink, CStatic)
 END_MESSAGE_MAP()
 
 CHyperLink::CHyperLink()
-    : m_bFontReady(false), m_bTracking(false), m_bSizeKnown(false),
-      m_hHandCursor(::LoadCursorW(nullptr, IDC_HAND)), m_hArrowCursor(::LoadCursorW(nullptr, IDC_ARROW)) {}
+    : m_bFontReady(false),
+      m_bTracking(false),
+      m_bSizeKnown(false),
+      m_hHandCursor(::LoadCursorW(nullptr, IDC_HAND)),
+      m_hArrowCursor(::LoadCursorW(nullptr, IDC_ARROW)) {}
 
 void CHyperLink::PreSubclassWindow() {
   // Without SS_NOTIFY a static control lets the mouse through to its parent.

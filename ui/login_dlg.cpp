@@ -22,7 +22,8 @@ BEGIN_MESSAGE_MAP(CLoginDlg, CDialog)
 END_MESSAGE_MAP()
 
 CLoginDlg::CLoginDlg(CWnd* parent)
-    : CDialog(IDD_LOGIN, parent), m_hIcon(AfxGetApp() ? AfxGetApp()->LoadIcon(IDR_MAINFRAME) : nullptr),
+    : CDialog(IDD_LOGIN, parent),
+      m_hIcon(AfxGetApp() ? AfxGetApp()->LoadIcon(IDR_MAINFRAME) : nullptr),
       m_nFailures(0) {}
 
 void CLoginDlg::DoDataExchange(CDataExchange* pDX) {

@@ -10,9 +10,7 @@ CString ReadPasswordEntry(CWnd& dialog, int id) {
   return text;
 }
 
-CString PasswordForEntry(const CString& entry) {
-  return entry.IsEmpty() ? CString(ZARVIK_DEFAULT_PASSWORD) : entry;
-}
+CString PasswordForEntry(const CString& entry) { return entry.IsEmpty() ? CString(ZARVIK_DEFAULT_PASSWORD) : entry; }
 
 BOOL ReadAgreeingEntries(CWnd& dialog, int firstId, int secondId, const EntryPairMessages& messages,
                          CString& password) {

@@ -23,5 +23,4 @@ struct EntryPairMessages {
 // Reads two entries that must agree (after trimming) and fit, in that order
 // of checks. Shows the dialog's message and returns FALSE when they do not;
 // otherwise sets password to what the entries stand for.
-BOOL ReadAgreeingEntries(CWnd& dialog, int firstId, int secondId, const EntryPairMessages& messages,
-                         CString& password);
+BOOL ReadAgreeingEntries(CWnd& dialog, int firstId, int secondId, const EntryPairMessages& messages, CString& password);

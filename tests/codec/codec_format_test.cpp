@@ -51,8 +51,8 @@ TEST_F(CodecFormatTest, JournalKeepsItsFramingInTheClearAndEncryptsEachImage) {
   sqlite3* db = openWithKey(path, kKey);
   // A cache too small for the change makes the engine sync the journal
   // (which completes its header) and write pages before the commit.
-  ASSERT_EQ(SQLITE_OK, sqlite3_exec(db, "PRAGMA cache_size=1; BEGIN; UPDATE password SET username='changed'",
-                                    nullptr, nullptr, nullptr));
+  ASSERT_EQ(SQLITE_OK, sqlite3_exec(db, "PRAGMA cache_size=1; BEGIN; UPDATE password SET username='changed'", nullptr,
+                                    nullptr, nullptr));
   const Bytes journal = readFileBytes(path + "-journal");
   sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
   sqlite3_close(db);

@@ -9,7 +9,7 @@
 namespace {
 
 sqlite3_mem_methods g_system;
-int g_failAt = 0;     // 0: never fail
+int g_failAt = 0;  // 0: never fail
 int g_allocations = 0;
 bool g_failed = false;
 

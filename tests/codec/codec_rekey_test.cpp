@@ -180,8 +180,8 @@ TEST_P(RekeyFaultTest, FailureAtAnyOperationLeavesFileAndKeysAsTheyWere) {
     // The connection goes on under the old key.
     std::vector<Record> expected = records;
     char* err = nullptr;
-    EXPECT_EQ(SQLITE_OK, sqlite3_exec(db, "insert into password values('after','the','failure')", nullptr,
-                                      nullptr, &err))
+    EXPECT_EQ(SQLITE_OK,
+              sqlite3_exec(db, "insert into password values('after','the','failure')", nullptr, nullptr, &err))
         << (err ? err : "");
     sqlite3_free(err);
     expected.push_back(extra);
@@ -195,13 +195,12 @@ TEST_P(RekeyFaultTest, FailureAtAnyOperationLeavesFileAndKeysAsTheyWere) {
   EXPECT_GT(failures, 3);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Modes, RekeyFaultTest,
-    ::testing::Values(FaultCase{"Transient", FaultMode::kTransient, kOld, kNew},
-                      FaultCase{"Persistent", FaultMode::kPersistent, kOld, kNew},
-                      FaultCase{"DiskFull", FaultMode::kDiskFull, kOld, kNew},
-                      FaultCase{"PersistentToPlain", FaultMode::kPersistent, kOld, ""},
-                      FaultCase{"PersistentFromPlain", FaultMode::kPersistent, "", kNew}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Modes, RekeyFaultTest,
+                         ::testing::Values(FaultCase{"Transient", FaultMode::kTransient, kOld, kNew},
+                                           FaultCase{"Persistent", FaultMode::kPersistent, kOld, kNew},
+                                           FaultCase{"DiskFull", FaultMode::kDiskFull, kOld, kNew},
+                                           FaultCase{"PersistentToPlain", FaultMode::kPersistent, kOld, ""},
+                                           FaultCase{"PersistentFromPlain", FaultMode::kPersistent, "", kNew}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -9,21 +9,21 @@
 namespace {
 
 std::string md5Hex(const std::string& message) {
-    unsigned char digest[kMd5DigestSize];
-    md5Digest(message.data(), message.size(), digest);
-    std::string hex;
-    char byte[3];
-    for (unsigned char b : digest) {
-        std::snprintf(byte, sizeof byte, "%02x", b);
-        hex += byte;
-    }
-    return hex;
+  unsigned char digest[kMd5DigestSize];
+  md5Digest(message.data(), message.size(), digest);
+  std::string hex;
+  char byte[3];
+  for (unsigned char b : digest) {
+    std::snprintf(byte, sizeof byte, "%02x", b);
+    hex += byte;
+  }
+  return hex;
 }
 
 struct Md5Case {
-    const char* name;
-    std::string message;
-    const char* digest;
+  const char* name;
+  std::string message;
+  const char* digest;
 };
 
 // The test suite of RFC 1321, appendix A.5. Between them the lengths (0 to 80
@@ -53,9 +53,7 @@ const Md5Case kNessieSet1[] = {
 
 class Md5KnownAnswer : public ::testing::TestWithParam<Md5Case> {};
 
-TEST_P(Md5KnownAnswer, MatchesPublishedDigest) {
-    EXPECT_EQ(md5Hex(GetParam().message), GetParam().digest);
-}
+TEST_P(Md5KnownAnswer, MatchesPublishedDigest) { EXPECT_EQ(md5Hex(GetParam().message), GetParam().digest); }
 
 void PrintTo(const Md5Case& c, std::ostream* out) { *out << c.name; }
 

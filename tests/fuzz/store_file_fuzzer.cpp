@@ -82,8 +82,7 @@ void removeFolder() {
 // Encrypts (op kCodecWritePage) or decrypts (kCodecReadPage) every whole page
 // of bytes under kFuzzKey; a cut last page stays as it is.
 void transformPages(Bytes& bytes, int op) {
-  PageCodec* codec = codecCreate(codecDeriveKey(kFuzzKey.data(), static_cast<int>(kFuzzKey.size())),
-                                 kCodecPageSize);
+  PageCodec* codec = codecCreate(codecDeriveKey(kFuzzKey.data(), static_cast<int>(kFuzzKey.size())), kCodecPageSize);
   if (codec == nullptr) abort();
   for (std::size_t at = 0; at + kCodecPageSize <= bytes.size(); at += kCodecPageSize) {
     void* out = codecTransform(codec, bytes.data() + at, 0, op);
@@ -123,7 +122,8 @@ void insertRecords(sqlite3* db, int first, int count, int passwordLength) {
   for (int i = first; i < first + count; ++i) {
     const std::string name = "site " + std::to_string(i) + (i % 3 == 0 ? " 银行" : "");
     const std::string user = "user" + std::to_string(i * 7) + "@example.com";
-    const std::string password = "pw-" + std::to_string(i * 7919) + std::string(static_cast<std::size_t>(passwordLength), 'x');
+    const std::string password =
+        "pw-" + std::to_string(i * 7919) + std::string(static_cast<std::size_t>(passwordLength), 'x');
     sqlite3_bind_text(insert, 1, name.c_str(), -1, SQLITE_TRANSIENT);
     sqlite3_bind_text(insert, 2, user.c_str(), -1, SQLITE_TRANSIENT);
     sqlite3_bind_text(insert, 3, password.c_str(), -1, SQLITE_TRANSIENT);

@@ -76,9 +76,12 @@ TEST_F(PasswordStoreTest, TextsAreStoredAndReadBackUnchanged) {
     CString text;
   };
   const Case cases[] = {
-      {"Apostrophe", L"it's o'clock"},    {"Percent", L"100% %s %d"},
-      {"Chinese", L"工商银行 网银"},       {"Empty", L""},
-      {"SqlLike", L"x'); drop table password; --"}, {"HundredThousandCharacters", longText},
+      {"Apostrophe", L"it's o'clock"},
+      {"Percent", L"100% %s %d"},
+      {"Chinese", L"工商银行 网银"},
+      {"Empty", L""},
+      {"SqlLike", L"x'); drop table password; --"},
+      {"HundredThousandCharacters", longText},
   };
   CPasswordStore store(path, L"pw");
   for (const Case& c : cases) {
@@ -220,8 +223,10 @@ Bytes RandomBytes(const std::string&) {
 Bytes EmptyFile(const std::string&) { return Bytes(); }
 
 const BadFileCase kBadFiles[] = {
-    {"EncryptedUnderAnotherKey", OtherKeyVault, true}, {"PlainDatabase", PlainVault, true},
-    {"Truncated", TruncatedVault, true},               {"RandomBytes", RandomBytes, true},
+    {"EncryptedUnderAnotherKey", OtherKeyVault, true},
+    {"PlainDatabase", PlainVault, true},
+    {"Truncated", TruncatedVault, true},
+    {"RandomBytes", RandomBytes, true},
     {"Empty", EmptyFile, false},
 };
 

@@ -26,8 +26,8 @@ bool shouldFail(bool isWrite) {
   if (g_fault.mode == FaultMode::kDiskFull && !isWrite) return false;
   ++g_fault.counted;
   if (!g_fault.armed) return false;
-  const bool fail = g_fault.mode == FaultMode::kTransient ? g_fault.counted == g_fault.failAt
-                                                          : g_fault.counted >= g_fault.failAt;
+  const bool fail =
+      g_fault.mode == FaultMode::kTransient ? g_fault.counted == g_fault.failAt : g_fault.counted >= g_fault.failAt;
   if (fail) g_fault.fired = true;
   return fail;
 }
@@ -63,14 +63,28 @@ int faultFileControl(sqlite3_file* f, int op, void* arg) {
   return realOf(f)->pMethods->xFileControl(realOf(f), op, arg);
 }
 int faultSectorSize(sqlite3_file* f) { return realOf(f)->pMethods->xSectorSize(realOf(f)); }
-int faultDeviceCharacteristics(sqlite3_file* f) {
-  return realOf(f)->pMethods->xDeviceCharacteristics(realOf(f));
-}
+int faultDeviceCharacteristics(sqlite3_file* f) { return realOf(f)->pMethods->xDeviceCharacteristics(realOf(f)); }
 
 const sqlite3_io_methods kFaultMethods = {
-    1, faultClose, faultRead, faultWrite, faultTruncate, faultSync, faultFileSize, faultLock, faultUnlock,
-    faultCheckReservedLock, faultFileControl, faultSectorSize, faultDeviceCharacteristics,
-    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    1,
+    faultClose,
+    faultRead,
+    faultWrite,
+    faultTruncate,
+    faultSync,
+    faultFileSize,
+    faultLock,
+    faultUnlock,
+    faultCheckReservedLock,
+    faultFileControl,
+    faultSectorSize,
+    faultDeviceCharacteristics,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
 };
 
 int faultOpen(sqlite3_vfs*, const char* name, sqlite3_file* file, int flags, int* outFlags) {

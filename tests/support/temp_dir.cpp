@@ -11,8 +11,8 @@ TempDir::TempDir() {
   static std::atomic<unsigned> counter{0};
   const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
   for (;;) {
-    fs::path candidate = fs::temp_directory_path() /
-                         ("zarvik-test-" + std::to_string(stamp) + "-" + std::to_string(counter++));
+    fs::path candidate =
+        fs::temp_directory_path() / ("zarvik-test-" + std::to_string(stamp) + "-" + std::to_string(counter++));
     std::error_code ec;
     if (fs::create_directory(candidate, ec)) {
       path_ = candidate.string();

@@ -19,8 +19,7 @@ void Move(HWND link, int x, int y) { ::SendMessageW(link, WM_MOUSEMOVE, 0, MAKEL
 // The extent of the link's text in its parent's font, underlined.
 SIZE TextExtent(HWND link) {
   LOGFONTW logFont{};
-  ::GetObjectW(reinterpret_cast<HFONT>(::SendMessageW(::GetParent(link), WM_GETFONT, 0, 0)), sizeof logFont,
-               &logFont);
+  ::GetObjectW(reinterpret_cast<HFONT>(::SendMessageW(::GetParent(link), WM_GETFONT, 0, 0)), sizeof logFont, &logFont);
   logFont.lfUnderline = TRUE;
   HFONT font = ::CreateFontIndirectW(&logFont);
   HDC dc = ::GetDC(link);

@@ -90,8 +90,7 @@ DialogDriver::Step CaptionThenClose(CString& caption) {
   };
 }
 
-DialogDriver::Step EnterPair(int firstId, const CString& first, int secondId, const CString& second,
-                             bool refused) {
+DialogDriver::Step EnterPair(int firstId, const CString& first, int secondId, const CString& second, bool refused) {
   return [=](HWND dialog) {
     SetText(dialog, firstId, first);
     SetText(dialog, secondId, second);

@@ -50,8 +50,8 @@ DialogDriver::Step EnterPair(int firstId, const CString& first, int secondId, co
 // Window messages a person's actions amount to.
 void SetText(HWND dialog, int id, const wchar_t* text);
 CString GetText(HWND dialog, int id);
-void Click(HWND dialog, int id);        // the button's BN_CLICKED, as a click sends it
-void CloseDialog(HWND dialog);          // the close box / Esc: IDCANCEL
+void Click(HWND dialog, int id);  // the button's BN_CLICKED, as a click sends it
+void CloseDialog(HWND dialog);    // the close box / Esc: IDCANCEL
 bool IsEnabled(HWND dialog, int id);
 CString WindowClass(HWND window);
 CString WindowText(HWND window);

@@ -19,8 +19,8 @@ class AppDataRedirect {
     ::RegCreateKeyExW(HKEY_CURRENT_USER, kShellFolders, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key_, nullptr);
     wchar_t buffer[2048] = {};
     DWORD size = sizeof buffer;
-    had_ = ::RegQueryValueExW(key_, L"AppData", nullptr, nullptr, reinterpret_cast<BYTE*>(buffer), &size) ==
-           ERROR_SUCCESS;
+    had_ =
+        ::RegQueryValueExW(key_, L"AppData", nullptr, nullptr, reinterpret_cast<BYTE*>(buffer), &size) == ERROR_SUCCESS;
     old_ = buffer;
     Set(folder);
   }
