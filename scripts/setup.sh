@@ -14,7 +14,7 @@ ensure_packages \
   wine wine64 fonts-wine \
   xvfb xauth imagemagick x11-utils \
   fonts-wqy-microhei \
-  dpkg-dev tcl \
+  dpkg-dev tcl clang-format \
   sqlite3
 
 "$here/fetch-sqlite.sh"

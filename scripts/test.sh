@@ -7,6 +7,7 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 . "$here/env.sh"
 
 "$here/setup.sh"
+"$here/check-format.sh"
 "$here/wine-prefix.sh" test
 
 "$here/build.sh" native
