@@ -1,5 +1,7 @@
 #include "framework/cstring.h"
 
+#include "framework/win_app.h"
+
 #include <cstdarg>
 #include <cstdio>
 #include <cwchar>
@@ -70,6 +72,14 @@ CString& CString::operator+=(const wchar_t* text) {
 CString& CString::operator+=(wchar_t ch) {
   m_text += ch;
   return *this;
+}
+
+BOOL CString::LoadString(UINT id) {
+  // With a zero length the platform hands out a read-only view of the resource.
+  const wchar_t* resource = nullptr;
+  const int length = ::LoadStringW(AfxGetInstanceHandle(), id, reinterpret_cast<LPWSTR>(&resource), 0);
+  m_text.assign(resource && length > 0 ? resource : L"", length > 0 ? static_cast<size_t>(length) : 0);
+  return length > 0;
 }
 
 void CString::Format(const wchar_t* format, ...) {

@@ -51,6 +51,8 @@ class CString {
   // (%s takes a wide string). The result may be of any length. A format the
   // runtime rejects leaves the text empty.
   void Format(const wchar_t* format, ...);
+  // The string resource `id` of the program's module; FALSE (and empty) if there is none.
+  BOOL LoadString(UINT id);
   // White space is U+0009..U+000D, U+0020, and any character above U+00FF
   // that the system classes as a space (C1_SPACE), U+3000 among them. No
   // other character at or below U+00FF is white space (U+00A0, U+0085 are not).

@@ -26,6 +26,7 @@ class CDC {
   HGDIOBJ SelectObject(HGDIOBJ object) { return ::SelectObject(m_hDC, object); }  // returns the previous one
   COLORREF SetTextColor(COLORREF color) { return ::SetTextColor(m_hDC, color); }
   int SetBkMode(int mode) { return ::SetBkMode(m_hDC, mode); }
+  BOOL DrawIcon(int x, int y, HICON icon) { return ::DrawIcon(m_hDC, x, y, icon); }
   BOOL TextOut(int x, int y, const CString& text) { return ::TextOutW(m_hDC, x, y, text, text.GetLength()); }
   int DrawText(const CString& text, LPRECT rect, UINT format) {
     return ::DrawTextW(m_hDC, text, text.GetLength(), rect, format);

@@ -18,11 +18,52 @@ BOOL CDialog::InitModalIndirect(const DLGTEMPLATE* dialogTemplate, CWnd* parent)
 
 INT_PTR CDialog::DoModal() {
   if (m_hWnd || (!m_template && !m_templateId)) return -1;
-  const HWND owner = m_parent ? m_parent->GetSafeHwnd() : ::GetActiveWindow();
+  HWND owner = m_parent ? m_parent->GetSafeHwnd() : ::GetActiveWindow();
+  // A child window cannot own a dialog: its top-level window does.
+  while (owner && (::GetWindowLongW(owner, GWL_STYLE) & WS_CHILD)) owner = ::GetParent(owner);
+  m_bEnded = false;
+  m_nResult = -1;
   const LPARAM self = reinterpret_cast<LPARAM>(this);
-  if (m_template) return ::DialogBoxIndirectParamW(AfxGetInstanceHandle(), m_template, owner, &DialogProcedure, self);
-  return ::DialogBoxParamW(AfxGetInstanceHandle(), MAKEINTRESOURCEW(m_templateId), owner, &DialogProcedure, self);
+  const HWND window =
+      m_template
+          ? ::CreateDialogIndirectParamW(AfxGetInstanceHandle(), m_template, owner, &DialogProcedure, self)
+          : ::CreateDialogParamW(AfxGetInstanceHandle(), MAKEINTRESOURCEW(m_templateId), owner, &DialogProcedure, self);
+  if (!window) return -1;
+  return RunModalLoop(owner);
 }
+
+INT_PTR CDialog::RunModalLoop(HWND owner) {
+  const HWND window = m_hWnd;
+  const bool disabledOwner = owner && ::IsWindowEnabled(owner) && !::EnableWindow(owner, FALSE);
+  // Like the platform's own modal loop, the dialog shows itself when its
+  // queue first runs empty, after what its initialisation posted.
+  bool shown = false;
+  MSG msg;
+  while (!m_bEnded && ::IsWindow(window)) {
+    if (!shown && !::PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
+      ::ShowWindow(window, SW_SHOWNORMAL);
+      shown = true;
+      continue;
+    }
+    const BOOL got = ::GetMessageW(&msg, nullptr, 0, 0);
+    if (got == 0) {  // WM_QUIT: leave it for the loop outside
+      ::PostQuitMessage(static_cast<int>(msg.wParam));
+      break;
+    }
+    if (got < 0) break;
+    if (!AfxPreTranslateMessage(&msg, window)) {
+      ::TranslateMessage(&msg);
+      ::DispatchMessageW(&msg);
+    }
+  }
+  // The owner takes the activation back before the dialog goes.
+  if (disabledOwner) ::EnableWindow(owner, TRUE);
+  if (owner && ::GetActiveWindow() == window) ::SetActiveWindow(owner);
+  if (::IsWindow(window)) ::DestroyWindow(window);
+  return m_nResult;
+}
+
+BOOL CDialog::PreTranslateMessage(MSG* pMsg) { return ::IsDialogMessageW(m_hWnd, pMsg); }
 
 // The dialog manager's side. On WM_INITDIALOG (whose lParam is the object)
 // the object is attached, so that from then on the window's messages pass
@@ -35,7 +76,13 @@ INT_PTR CALLBACK CDialog::DialogProcedure(HWND window, UINT message, WPARAM, LPA
   return dialog->OnInitDialog();
 }
 
-void CDialog::EndDialog(int result) { ::EndDialog(m_hWnd, result); }
+// Like the platform's, it hides the dialog at once; the loop ends when
+// the handler that called it has returned.
+void CDialog::EndDialog(int result) {
+  m_nResult = result;
+  m_bEnded = true;
+  if (m_hWnd) ::EndDialog(m_hWnd, result);
+}
 
 BOOL CDialog::UpdateData(BOOL saveAndValidate) {
   CDataExchange exchange(this, saveAndValidate);

@@ -2,6 +2,10 @@
 // window it creates in DoModal; the window lives only during DoModal, and
 // the object is attached to it from WM_INITDIALOG until it is destroyed.
 // Controls are bound to member objects in DoDataExchange with DDX_Control.
+// DoModal runs the framework's own message loop, so that every message for
+// the dialog or one of its windows passes through PreTranslateMessage of the
+// attached objects from that window up to the dialog (the dialog's own turns
+// Tab, Enter and Esc into the dialog manager's navigation and commands).
 #pragma once
 
 #include "framework/wnd.h"
@@ -29,6 +33,8 @@ class CDialog : public CWnd {
   BOOL UpdateData(BOOL saveAndValidate = TRUE);
 
   // --- overridables ---
+  // The dialog manager's keyboard handling (IsDialogMessage).
+  BOOL PreTranslateMessage(MSG* pMsg) override;
   // After the controls exist: does UpdateData(FALSE). Returns TRUE to let
   // the dialog manager give focus to the first control.
   virtual BOOL OnInitDialog();
@@ -44,10 +50,14 @@ class CDialog : public CWnd {
 
  private:
   static INT_PTR CALLBACK DialogProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  // Runs the created dialog window until EndDialog; returns its result.
+  INT_PTR RunModalLoop(HWND owner);
 
   UINT m_templateId = 0;
   const DLGTEMPLATE* m_template = nullptr;
   CWnd* m_parent = nullptr;
+  bool m_bEnded = false;  // EndDialog was called during this DoModal
+  INT_PTR m_nResult = -1;
 };
 
 // One exchange between a dialog's controls and its members.

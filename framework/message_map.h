@@ -105,6 +105,22 @@ class CCmdTarget {
 // void OnDestroy()
 #define ON_WM_DESTROY() ZARVIK_MAP_ENTRY(WM_DESTROY, 0, 0, self->OnDestroy(); return 0;)
 
+// void OnKillFocus(CWnd* pNewWnd) - pNewWnd is the attached object of the window gaining focus, or null
+#define ON_WM_KILLFOCUS()                                                                                              \
+  ZARVIK_MAP_ENTRY(WM_KILLFOCUS, 0, 0, self->OnKillFocus(::CWnd::FromHandlePermanent(reinterpret_cast<HWND>(wParam))); \
+                   return 0;)
+
+// void OnSysCommand(UINT nID, LPARAM lParam)
+#define ON_WM_SYSCOMMAND() \
+  ZARVIK_MAP_ENTRY(WM_SYSCOMMAND, 0, 0, self->OnSysCommand(static_cast<UINT>(wParam), lParam); return 0;)
+
+// HCURSOR OnQueryDragIcon()
+#define ON_WM_QUERYDRAGICON() \
+  ZARVIK_MAP_ENTRY(WM_QUERYDRAGICON, 0, 0, return reinterpret_cast<LRESULT>(self->OnQueryDragIcon());)
+
+// void memberFxn() - EN_CHANGE from edit control `id`
+#define ON_EN_CHANGE(id, memberFxn) ZARVIK_MAP_ENTRY(WM_COMMAND, EN_CHANGE, id, (self->*(memberFxn))(); return 0;)
+
 // LRESULT memberFxn(WPARAM wParam, LPARAM lParam) - any message, e.g.
 // WM_MOUSELEAVE or a private WM_APP + n; the handler's result is the message's.
 #define ON_MESSAGE(message, memberFxn) ZARVIK_MAP_ENTRY(message, 0, 0, return (self->*(memberFxn))(wParam, lParam);)

@@ -158,6 +158,32 @@ void CWnd::OnPaint() { Default(); }
 void CWnd::OnLButtonDown(UINT, CPoint) { Default(); }
 void CWnd::OnMouseMove(UINT, CPoint) { Default(); }
 void CWnd::OnDestroy() { Default(); }
+void CWnd::OnKillFocus(CWnd*) { Default(); }
+void CWnd::OnSysCommand(UINT, LPARAM) { Default(); }
+
+CWnd* CWnd::FromHandlePermanent(HWND window) { return window ? FromAttachedHandle(window) : nullptr; }
+
+BOOL CWnd::CreateChild(const wchar_t* className, DWORD style, const RECT& rect, CWnd* parent, UINT id) {
+  if (m_hWnd || !parent || !parent->m_hWnd) return FALSE;
+  const HWND window = ::CreateWindowExW(
+      0, className, L"", style | WS_CHILD, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top,
+      parent->m_hWnd, reinterpret_cast<HMENU>(static_cast<UINT_PTR>(id)), ::GetModuleHandleW(nullptr), nullptr);
+  if (!window) return FALSE;
+  if (!SubclassWindow(window)) {
+    ::DestroyWindow(window);
+    return FALSE;
+  }
+  return TRUE;
+}
+
+BOOL AfxPreTranslateMessage(MSG* msg, HWND top) {
+  for (HWND window = msg->hwnd; window; window = ::GetParent(window)) {
+    CWnd* attached = FromAttachedHandle(window);
+    if (attached && attached->PreTranslateMessage(msg)) return TRUE;
+    if (window == top) break;
+  }
+  return FALSE;
+}
 
 namespace {
 

@@ -34,8 +34,29 @@ class CWnd : public CCmdTarget {
   CFont* GetFont() const;
   void SetFont(CFont* font, BOOL redraw = TRUE);
 
+  DWORD GetStyle() const { return static_cast<DWORD>(::GetWindowLongW(m_hWnd, GWL_STYLE)); }
+  BOOL IsWindowVisible() const { return ::IsWindowVisible(m_hWnd); }
+  void GetClientRect(LPRECT rect) const { ::GetClientRect(m_hWnd, rect); }
+  // The parent window's attached object, or null.
+  CWnd* GetParent() const { return FromHandlePermanent(::GetParent(m_hWnd)); }
+  // The object attached to `window`, or null.
+  static CWnd* FromHandlePermanent(HWND window);
+
   // --- operations ---
+  // Creates a child window of `parent` of the window class `className` and
+  // attaches this object to it. Fails if this object is already attached.
+  BOOL CreateChild(const wchar_t* className, DWORD style, const RECT& rect, CWnd* parent, UINT id);
+  BOOL DestroyWindow() { return ::DestroyWindow(m_hWnd); }
   BOOL EnableWindow(BOOL enable = TRUE) { return ::EnableWindow(m_hWnd, enable); }
+  void MoveWindow(const RECT& rect, BOOL repaint = TRUE) {
+    ::MoveWindow(m_hWnd, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, repaint);
+  }
+  HWND SetFocus() { return ::SetFocus(m_hWnd); }
+  void ClientToScreen(LPPOINT point) const { ::ClientToScreen(m_hWnd, point); }
+  // Converts `rect` from this window's client coordinates to `to`'s.
+  void MapRectTo(CWnd* to, LPRECT rect) const {
+    ::MapWindowPoints(m_hWnd, to ? to->m_hWnd : nullptr, reinterpret_cast<POINT*>(rect), 2);
+  }
   BOOL ShowWindow(int command) { return ::ShowWindow(m_hWnd, command); }
   LRESULT SendMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) {
     return ::SendMessageW(m_hWnd, message, wParam, lParam);
@@ -63,6 +84,9 @@ class CWnd : public CCmdTarget {
   // --- overridables ---
   // Called just before the object is attached to a window (m_hWnd is set).
   virtual void PreSubclassWindow() {}
+  // Sees a message of the modal loop before it is dispatched; TRUE consumes
+  // it. Reached for the message's window and each ancestor up to the dialog.
+  virtual BOOL PreTranslateMessage(MSG*) { return FALSE; }
 
  protected:
   // Every message of an attached window: the message map, else DefWindowProc().
@@ -78,6 +102,8 @@ class CWnd : public CCmdTarget {
   afx_msg void OnLButtonDown(UINT flags, CPoint point);
   afx_msg void OnMouseMove(UINT flags, CPoint point);
   afx_msg void OnDestroy();
+  afx_msg void OnKillFocus(CWnd* newWnd);
+  afx_msg void OnSysCommand(UINT id, LPARAM lParam);
 
   DECLARE_MESSAGE_MAP()
 
@@ -95,6 +121,11 @@ class CWnd : public CCmdTarget {
 // the timer starts. Returns the previous hook; null removes the hook.
 using TimerHook = void (*)(HWND window, UINT_PTR id, UINT elapse);
 TimerHook AfxSetTimerHook(TimerHook hook);
+
+// The modal loop's pre-translation of `msg`: PreTranslateMessage of the
+// attached objects from the message's window up through its ancestors, the
+// last one being `top`; TRUE as soon as one consumes the message.
+BOOL AfxPreTranslateMessage(MSG* msg, HWND top);
 
 // The window procedure of every attached window.
 LRESULT CALLBACK ZarvikWindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

@@ -1,23 +1,245 @@
 #include "ui/vault_dlg.h"
 
+#include "app/app_globals.h"
+#include "framework/dc.h"
+#include "framework/image_list.h"
+#include "framework/menu.h"
+#include "framework/message_box.h"
 #include "framework/win_app.h"
 #include "res/resource.h"
+#include "store/password_store.h"
 #include "ui/about_dlg.h"
 #include "ui/change_password_dlg.h"
+#include "ui/record_texts.h"
+
+#include <cwchar>
+#include <vector>
+
+CString g_strKeyword;
+
+namespace {
+
+constexpr int kColumnWidth = 120;
+constexpr int kRowHeight = 32;
+constexpr DWORD kEditorStyle = WS_CHILD | WS_BORDER | ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN;
+
+// What one keyword ordering compares: whether each row's name, as it stood
+// when the ordering began (by the row's nIndex), holds the keyword. Each
+// name is read once per ordering, not once per comparison.
+struct KeywordOrdering {
+  bool keyword;
+  std::vector<bool> matches;
+};
+
+int CALLBACK CompareRows(LPARAM first, LPARAM second, LPARAM sortData) {
+  const ROWDATA* a = reinterpret_cast<const ROWDATA*>(first);
+  const ROWDATA* b = reinterpret_cast<const ROWDATA*>(second);
+  const KeywordOrdering* ordering = reinterpret_cast<const KeywordOrdering*>(sortData);
+  if (a->nRowId == kNewRecordRowId) return 1;
+  if (b->nRowId == kNewRecordRowId) return -1;
+  if (!ordering->keyword) return a->nRowId - b->nRowId;
+  const bool aMatches = ordering->matches[a->nIndex];
+  const bool bMatches = ordering->matches[b->nIndex];
+  if (aMatches == bMatches) return 0;
+  return aMatches ? -1 : 1;
+}
+
+}  // namespace
 
 BEGIN_MESSAGE_MAP(CVaultDlg, CDialog)
+  ON_WM_SYSCOMMAND()
+  ON_WM_PAINT()
+  ON_WM_QUERYDRAGICON()
+  ON_WM_DESTROY()
+  ON_NOTIFY(NM_CLICK, IDC_RECORD_LIST, &CVaultDlg::OnClickList)
+  ON_NOTIFY(NM_RCLICK, IDC_RECORD_LIST, &CVaultDlg::OnRClickList)
+  ON_EN_CHANGE(IDC_SEARCH, &CVaultDlg::OnChangeKeyword)
+  ON_BN_CLICKED(IDC_ADD_RECORD, &CVaultDlg::OnAddRecord)
   ON_BN_CLICKED(IDC_CHANGE_LOGIN_PASSWORD, &CVaultDlg::OnChangeLoginPassword)
   ON_BN_CLICKED(IDC_ABOUT, &CVaultDlg::OnAbout)
+  ON_COMMAND(ID_DELETE_RECORD, &CVaultDlg::OnDeleteRecord)
+  ON_COMMAND(ID_NEW_RECORD, &CVaultDlg::OnNewRecord)
+  ON_MESSAGE(WM_RELOAD_LIST, &CVaultDlg::OnReloadList)
 END_MESSAGE_MAP()
 
 CVaultDlg::CVaultDlg(CWnd* parent)
     : CDialog(IDD_VAULT, parent), m_hIcon(AfxGetApp() ? AfxGetApp()->LoadIcon(IDR_MAINFRAME) : nullptr) {}
 
+CVaultDlg::~CVaultDlg() = default;
+
+void CVaultDlg::DoDataExchange(CDataExchange* pDX) {
+  CDialog::DoDataExchange(pDX);
+  DDX_Control(pDX, IDC_RECORD_LIST, m_list);
+}
+
 BOOL CVaultDlg::OnInitDialog() {
   CDialog::OnInitDialog();
+
+  if (CMenu* systemMenu = AfxGetSystemMenu(this)) {
+    CString about;
+    about.LoadString(IDS_ABOUTBOX);
+    if (!about.IsEmpty()) {
+      systemMenu->AppendMenu(MF_SEPARATOR);
+      systemMenu->AppendMenu(MF_STRING, IDM_ABOUTBOX, about);
+    }
+  }
   SendMessage(WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_hIcon));
   SendMessage(WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_hIcon));
+
+  m_list.InsertColumn(0, L"名称", LVCFMT_LEFT, kColumnWidth, 0);
+  m_list.InsertColumn(1, L"用户名", LVCFMT_LEFT, kColumnWidth, 1);
+  m_list.InsertColumn(2, L"密码", LVCFMT_LEFT, kColumnWidth, 2);
+
+  m_editName.CreateForList(this, &m_list, kEditorStyle, static_cast<UINT>(-1));
+  m_editUserName.CreateForList(this, &m_list, kEditorStyle, static_cast<UINT>(-1));
+  m_editPassword.CreateForList(this, &m_list, kEditorStyle, static_cast<UINT>(-1));
+  m_editName.SetColumn(0);
+  m_editUserName.SetColumn(1);
+  m_editPassword.SetColumn(2);
+
+  // Images one pixel wide and 32 high make every row 32 pixels high. The
+  // list destroys its image lists with itself, so it is handed over.
+  CImageList rowHeight;
+  rowHeight.Create(1, kRowHeight, ILC_COLOR16, 1, 1);
+  m_list.SetImageList(&rowHeight, LVSIL_SMALL);
+  rowHeight.Detach();
+
+  FillList();
+  m_list.SetExtendedStyle(LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
   return TRUE;
+}
+
+void CVaultDlg::OnDestroy() {
+  ClearList();
+  CDialog::OnDestroy();
+}
+
+// --- rows ---
+
+void CVaultDlg::ClearList() {
+  if (!m_list.m_hWnd) return;
+  for (int row = 0; row < m_list.GetItemCount(); ++row) delete RowData(row);
+  m_list.DeleteAllItems();
+}
+
+void CVaultDlg::InsertRow(int row, const wchar_t* name, const wchar_t* userName, const wchar_t* password, int rowId) {
+  row = m_list.InsertItem(row, name);
+  if (row < 0) return;
+  m_list.SetItemText(row, 1, userName);
+  m_list.SetItemText(row, 2, password);
+  m_list.SetItemData(row, reinterpret_cast<DWORD_PTR>(new ROWDATA{row, rowId}));
+}
+
+void CVaultDlg::FillList() {
+  ClearList();
+  CStringArray records;
+  const BOOL complete = g_pStore && g_pStore->ListRecords(records);
+  for (int first = 0, n = 0; first + 3 < records.GetSize(); first += 4, ++n) {
+    int rowId = 0;
+    if (swscanf(records[first], L"%d", &rowId) != 1) rowId = 0;
+    InsertRow(n, records[first + 1], kListMask, kListMask, rowId);
+  }
+  if (!complete) {
+    // The list must not pass for the whole vault.
+    CString message;
+    message.Format(kDamagedFileMessage, g_strDbPath.GetString());
+    AfxMessageBox(message, MB_OK | MB_ICONEXCLAMATION);
+  }
+}
+
+void CVaultDlg::AppendNewRecordRow() {
+  InsertRow(m_list.GetItemCount(), kPlaceholders[0], kPlaceholders[1], kPlaceholders[2], kNewRecordRowId);
+}
+
+bool CVaultDlg::IsNewRecordRow(int row) const {
+  const ROWDATA* data = RowData(row);
+  return data && data->nRowId == kNewRecordRowId;
+}
+
+LRESULT CVaultDlg::OnReloadList(WPARAM, LPARAM) {
+  FillList();
+  return 0;
+}
+
+// --- the list's mouse ---
+
+void CVaultDlg::OnClickList(NMHDR* pNMHDR, LRESULT* pResult) {
+  NMITEMACTIVATE* click = reinterpret_cast<NMITEMACTIVATE*>(pNMHDR);
+  *pResult = 0;
+  int row = -1;
+  int column = -1;
+  if (HitTestCell(&m_list, click, row, column)) {
+    BeginCellEditFromClick(&m_list, click);
+    return;
+  }
+  const int count = m_list.GetItemCount();
+  if (count == 0) {
+    AppendNewRecordRow();
+    BeginCellEditFromClick(&m_list, click);
+  } else if (IsNewRecordRow(count - 1)) {
+    ScrollIntoView(count - 1);
+    BeginCellEditFromClick(&m_list, click);
+  } else {
+    AppendNewRecordRow();
+    BeginCellEditFromClick(&m_list, click);
+    ScrollIntoView(m_list.GetItemCount() - 1);
+  }
+}
+
+void CVaultDlg::OnRClickList(NMHDR* pNMHDR, LRESULT* pResult) {
+  NMITEMACTIVATE* click = reinterpret_cast<NMITEMACTIVATE*>(pNMHDR);
+  *pResult = 0;
+  int row = -1;
+  int column = -1;
+  if (HitTestCell(&m_list, click, row, column)) {
+    if (!IsNewRecordRow(row)) ShowPopupMenu(IDR_MENU_DELETE, click->ptAction);
+    return;
+  }
+  for (int r = 0; r < m_list.GetItemCount(); ++r) {
+    if (IsNewRecordRow(r)) return;
+  }
+  ShowPopupMenu(IDR_MENU_NEW_RECORD, click->ptAction);
+}
+
+void CVaultDlg::ShowPopupMenu(UINT menuId, CPoint point) {
+  m_list.ClientToScreen(&point);
+  CMenu menu;
+  if (!menu.LoadMenu(menuId)) return;
+  if (CMenu* popup = menu.GetSubMenu(0)) popup->TrackPopupMenu(TPM_LEFTALIGN | TPM_LEFTBUTTON, point.x, point.y, this);
+}
+
+// --- commands ---
+
+void CVaultDlg::OnDeleteRecord() {
+  const int row = m_list.GetNextItem(-1, LVNI_SELECTED);
+  if (row < 0 || IsNewRecordRow(row)) return;
+  const CString name = m_list.GetItemText(row, 0);
+  CString question;
+  question.Format(kDeleteQuestion, name.GetString());
+  if (AfxMessageBox(question, MB_YESNO) != IDYES) return;
+  if (!g_pStore->DeleteRecord(RowData(row)->nRowId)) {
+    CString message;
+    message.Format(kDeleteFailedMessage, name.GetString());
+    AfxMessageBox(message);
+  }
+  PostMessage(WM_RELOAD_LIST);
+}
+
+void CVaultDlg::OnNewRecord() {
+  const bool hadRows = m_list.GetItemCount() > 0;
+  AppendNewRecordRow();
+  if (hadRows) ScrollIntoView(m_list.GetItemCount() - 1);
+}
+
+void CVaultDlg::OnAddRecord() {
+  for (int row = 0; row < m_list.GetItemCount(); ++row) {
+    if (IsNewRecordRow(row)) {
+      ScrollIntoView(row);
+      return;
+    }
+  }
+  AppendNewRecordRow();
+  ScrollIntoView(m_list.GetItemCount() - 1);
 }
 
 void CVaultDlg::OnChangeLoginPassword() {
@@ -29,3 +251,54 @@ void CVaultDlg::OnAbout() {
   CAboutDlg dialog;
   dialog.DoModal();
 }
+
+// --- the keyword ---
+
+void CVaultDlg::OnChangeKeyword() {
+  ScrollIntoView(0);
+  GetDlgItem(IDC_SEARCH)->GetWindowText(g_strKeyword);
+  g_strKeyword.Trim();
+  g_strKeyword.MakeLower();
+  OrderByKeyword();
+}
+
+void CVaultDlg::OrderByKeyword() {
+  const int count = m_list.GetItemCount();
+  KeywordOrdering ordering{!g_strKeyword.IsEmpty(), std::vector<bool>(static_cast<size_t>(count))};
+  for (int row = 0; row < count; ++row) {
+    RowData(row)->nIndex = row;
+    if (ordering.keyword) {
+      CString name = m_list.GetItemText(row, 0);
+      name.MakeLower();
+      ordering.matches[row] = name.Find(g_strKeyword) >= 0;
+    }
+  }
+  m_list.SortItems(CompareRows, reinterpret_cast<DWORD_PTR>(&ordering));
+}
+
+// --- the frame ---
+
+void CVaultDlg::OnSysCommand(UINT id, LPARAM lParam) {
+  if ((id & 0xFFF0) == IDM_ABOUTBOX) {
+    CAboutDlg dialog;
+    dialog.DoModal();
+  } else {
+    CDialog::OnSysCommand(id, lParam);
+  }
+}
+
+void CVaultDlg::OnPaint() {
+  if (!::IsIconic(m_hWnd)) {
+    CDialog::OnPaint();
+    return;
+  }
+  CPaintDC dc(this);
+  SendMessage(WM_ICONERASEBKGND, reinterpret_cast<WPARAM>(dc.GetSafeHdc()), 0);
+  CRect client;
+  GetClientRect(client);
+  const int x = (client.Width() - ::GetSystemMetrics(SM_CXICON) + 1) / 2;
+  const int y = (client.Height() - ::GetSystemMetrics(SM_CYICON) + 1) / 2;
+  dc.DrawIcon(x, y, m_hIcon);
+}
+
+HCURSOR CVaultDlg::OnQueryDragIcon() { return static_cast<HCURSOR>(m_hIcon); }

@@ -1,20 +1,75 @@
-// The main window: the record list and the commands around it. For now it
-// opens the change-password dialog and the about box.
+// The main window: every record as a row of a three-column report list
+// (name, user name, password; the last two masked), edited in place through
+// one cell editor per column. It keeps at most one new-record row, last;
+// deletes records after a confirmation; brings the records whose name holds
+// a keyword to the top; and opens the change-password dialog and the about box.
 #pragma once
 
 #include "framework/dialog.h"
+#include "framework/list_ctrl.h"
+#include "ui/cell_edit.h"
+
+// Posted to the main window to reload the list from the store; no parameters.
+#define WM_RELOAD_LIST (WM_USER + 100)
+
+// The item data of every row of the record list, owned by the main window.
+struct ROWDATA {
+  int nIndex;  // the row's position when it was inserted or last numbered
+  int nRowId;  // the record's row id, or -1 for the new-record row
+};
+
+// The search keyword, trimmed and lower-cased; empty when the program starts.
+extern CString g_strKeyword;
 
 class CVaultDlg : public CDialog {
  public:
   explicit CVaultDlg(CWnd* parent = nullptr);
+  ~CVaultDlg() override;
+
+  CListCtrl m_list;
 
  protected:
+  void DoDataExchange(CDataExchange* pDX) override;
   BOOL OnInitDialog() override;
+
+  afx_msg void OnSysCommand(UINT id, LPARAM lParam);
+  afx_msg void OnPaint();
+  afx_msg HCURSOR OnQueryDragIcon();
+  afx_msg void OnClickList(NMHDR* pNMHDR, LRESULT* pResult);
+  afx_msg void OnRClickList(NMHDR* pNMHDR, LRESULT* pResult);
+  afx_msg void OnChangeKeyword();
+  afx_msg void OnAddRecord();
   afx_msg void OnChangeLoginPassword();
   afx_msg void OnAbout();
+  afx_msg void OnDeleteRecord();
+  afx_msg void OnNewRecord();
+  afx_msg LRESULT OnReloadList(WPARAM, LPARAM);
+  afx_msg void OnDestroy();
 
   DECLARE_MESSAGE_MAP()
 
  private:
-  HICON m_hIcon;  // the application icon
+  friend class VaultWindowProbe;  // the benchmark times the window's own steps
+
+  // Reloads every row from the store, in store order.
+  void FillList();
+  // Frees every row's ROWDATA and deletes the rows.
+  void ClearList();
+  // Appends the new-record row with its placeholders.
+  void AppendNewRecordRow();
+  // Inserts row `row` with `name` in column 0, `userName` and `password` in
+  // columns 1 and 2, and a new ROWDATA {row, rowId}.
+  void InsertRow(int row, const wchar_t* name, const wchar_t* userName, const wchar_t* password, int rowId);
+  ROWDATA* RowData(int row) const { return reinterpret_cast<ROWDATA*>(m_list.GetItemData(row)); }
+  bool IsNewRecordRow(int row) const;
+  void ScrollIntoView(int row) { m_list.EnsureVisible(row, FALSE); }
+  // The keyword ordering: rows whose name holds g_strKeyword first, the
+  // new-record row last; without a keyword, ascending row id.
+  void OrderByKeyword();
+  void ShowPopupMenu(UINT menuId, CPoint point);
+
+  HICON m_hIcon;
+  CCellEdit m_editName;
+  CCellEdit m_editUserName;
+  CCellEdit m_editPassword;
 };

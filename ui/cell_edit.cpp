@@ -1,0 +1,284 @@
+#include "ui/cell_edit.h"
+
+#include <algorithm>
+#include <new>
+
+CellEditorEntry* g_pEditorMap = nullptr;
+
+namespace {
+
+bool IsEditorColumn(int column) { return column >= 0 && column < kMaxEditorColumns; }
+
+CellEditorEntry* FindEntry(CListCtrl* list) {
+  for (CellEditorEntry* entry = g_pEditorMap; entry; entry = entry->next) {
+    if (entry->list == list) return entry;
+  }
+  return nullptr;
+}
+
+bool KeyHeld(int key) { return (::GetKeyState(key) & 0x8000) != 0; }
+
+void PostBeginEdit(CWnd* editor, int row, int column) { editor->PostMessage(WM_BEGINCELLEDIT, row, column); }
+
+}  // namespace
+
+// --- the editor map ---
+
+void CCellEditorMap::SetEditor(CListCtrl* list, CWnd* editor, int column) {
+  CellEditorEntry* entry = FindEntry(list);
+  if (!entry) {
+    entry = new (std::nothrow) CellEditorEntry{};
+    if (!entry) return;
+    entry->list = list;
+    entry->next = g_pEditorMap;
+    g_pEditorMap = entry;
+  }
+  if (IsEditorColumn(column)) entry->editors[column] = editor;
+}
+
+void CCellEditorMap::RemoveList(CListCtrl* list) {
+  for (CellEditorEntry** link = &g_pEditorMap; *link; link = &(*link)->next) {
+    if ((*link)->list == list) {
+      CellEditorEntry* entry = *link;
+      *link = entry->next;
+      delete entry;
+      return;
+    }
+  }
+}
+
+CWnd* FindCellEditor(CListCtrl* list, int column) {
+  if (!IsEditorColumn(column) || !list) return nullptr;
+  const CellEditorEntry* entry = FindEntry(list);
+  return entry ? entry->editors[column] : nullptr;
+}
+
+// --- clicks ---
+
+BOOL HitTestCell(CListCtrl* list, NMITEMACTIVATE* notify, int& row, int& column) {
+  if (!list || !notify) return FALSE;
+  const CPoint point = notify->ptAction;
+  row = list->HitTest(point);
+  column = 0;
+  if ((list->GetStyle() & LVS_TYPEMASK) != LVS_REPORT) return TRUE;
+
+  const int top = list->GetTopIndex();
+  const int last = std::min(top + list->GetCountPerPage(), list->GetItemCount());
+  CHeaderCtrl* header = list->GetHeaderCtrl();
+  const int columns = header ? header->GetItemCount() : 0;
+  for (int r = top; r <= last; ++r) {
+    CRect bounds;
+    if (!list->GetItemRect(r, bounds, LVIR_BOUNDS) || !bounds.PtInRect(point)) continue;
+    int x = bounds.left;
+    for (int i = 0; i < columns; ++i) {
+      const int width = list->GetColumnWidth(i);
+      if (x <= point.x && point.x <= x + width) {
+        row = r;
+        column = i;
+        return TRUE;
+      }
+      x += width;
+    }
+  }
+  return FALSE;
+}
+
+BOOL BeginCellEditFromClick(CListCtrl* list, NMITEMACTIVATE* notify) {
+  int row = -1;
+  int column = -1;
+  if (!HitTestCell(list, notify, row, column)) return FALSE;
+  CWnd* editor = FindCellEditor(list, column);
+  if (!editor) return FALSE;
+  PostBeginEdit(editor, row, column);
+  return TRUE;
+}
+
+// --- the editor ---
+
+void CListCellEditor::SetColumn(int column) {
+  if (m_pEdit) m_editorMap.SetEditor(m_pList, m_pEdit, column);
+}
+
+void CListCellEditor::CommitEdit() {
+  if (!m_pList || !m_pEdit) return;
+  CString text;
+  m_pEdit->GetWindowText(text);
+  HideEditor();
+  m_pList->SetItemText(m_nRow, m_nColumn, text);
+}
+
+void CListCellEditor::BeginEdit(int row, int column) {
+  if (row < 0 || column < 0 || !m_pList || !m_pEdit) return;
+  if (row >= m_pList->GetItemCount()) return;
+  CHeaderCtrl* header = m_pList->GetHeaderCtrl();
+  if (!header || column >= header->GetItemCount()) return;
+  const int width = m_pList->GetColumnWidth(column);
+  if (width < 5) return;
+
+  int offset = 0;
+  for (int i = 0; i < column; ++i) offset += m_pList->GetColumnWidth(i);
+  CRect rowRect;
+  m_pList->GetItemRect(row, rowRect, LVIR_BOUNDS);
+  CRect client;
+  m_pList->GetClientRect(client);
+
+  // A column that starts outside the visible part scrolls to its left edge.
+  const int x = rowRect.left + offset;
+  if (x < 0 || x > client.right) {
+    m_pList->Scroll(CSize(x, 0));
+    rowRect.left -= x;
+  }
+  CRect editRect;
+  editRect.left = rowRect.left + offset + 1;
+  editRect.right = std::min<LONG>(editRect.left + width, client.right);
+  editRect.top = rowRect.top;
+  editRect.bottom = rowRect.bottom;
+
+  const CString text = m_pList->GetItemText(row, column);
+  ::MapWindowPoints(m_pList->m_hWnd, ::GetParent(m_pEdit->m_hWnd), reinterpret_cast<POINT*>(&editRect), 2);
+  m_pEdit->MoveWindow(editRect, TRUE);
+  m_pEdit->ShowWindow(SW_SHOW);
+  m_pEdit->SetWindowText(text);
+  m_pEdit->SetFocus();
+  m_pEdit->SendMessage(EM_SETSEL, 0, -1);
+  m_nRow = row;
+  m_nColumn = column;
+}
+
+BOOL CListCellEditor::HandleMessage(MSG* msg) {
+  if (!m_pEdit || !m_pList) return FALSE;
+  if (msg->message == WM_BEGINCELLEDIT) {
+    BeginEdit(static_cast<int>(msg->wParam), static_cast<int>(msg->lParam));
+    return TRUE;
+  }
+  if (msg->message != WM_KEYDOWN) return FALSE;
+
+  int row = m_nRow;
+  int column = m_nColumn;
+  switch (msg->wParam) {
+    case VK_RETURN:
+    case VK_TAB:
+      if (!m_pEdit->IsWindowVisible()) return FALSE;
+      CommitOnce();
+      if (!MoveToNextRow(row, column)) MoveToNextCell(row, column);
+      ClearListSelection();
+      return TRUE;
+    case VK_UP:
+    case VK_DOWN:
+      if (msg->wParam == VK_UP && m_nRow > 0) --m_nRow;
+      if (msg->wParam == VK_DOWN && m_nRow < m_pList->GetItemCount() - 1) ++m_nRow;
+      if (CWnd* editor = FindCellEditor(m_pList, m_nColumn)) {
+        PostBeginEdit(editor, m_nRow, m_nColumn);
+        ClearListSelection();
+      }
+      return TRUE;
+    case VK_ESCAPE: HideEditor(); return TRUE;
+    default: return FALSE;
+  }
+}
+
+BOOL CListCellEditor::MoveToNextRow(int& row, int& column) {
+  row = m_nRow;
+  column = m_nColumn;
+  if (!KeyHeld(VK_CONTROL)) return FALSE;
+  row = m_nRow >= m_pList->GetItemCount() - 1 ? 0 : m_nRow + 1;
+  if (CWnd* editor = FindCellEditor(m_pList, column)) PostBeginEdit(editor, row, column);
+  return TRUE;
+}
+
+BOOL CListCellEditor::MoveToNextCell(int& row, int& column) {
+  row = m_nRow;
+  column = m_nColumn;
+  CHeaderCtrl* header = m_pList->GetHeaderCtrl();
+  if (!header) return FALSE;
+  const int columns = header->GetItemCount();
+  const int lastRow = m_pList->GetItemCount() - 1;
+  const bool backwards = KeyHeld(VK_SHIFT);
+  bool searchRight = !backwards;  // Shift+Tab searches the row above from its left
+  CWnd* editor = nullptr;
+  while (!editor) {
+    if (searchRight) {
+      if (++column >= columns) {
+        if (backwards || row >= lastRow) break;  // past the last cell
+        column = 0;
+        ++row;
+      }
+    } else if (--column < 0) {
+      if (row <= 0) break;  // before the first cell
+      --row;
+      column = 0;
+      searchRight = true;
+    }
+    editor = FindCellEditor(m_pList, column);
+  }
+  if (!editor) {
+    row = m_nRow;
+    column = m_nColumn;
+    return FALSE;
+  }
+  PostBeginEdit(editor, row, column);
+  return TRUE;
+}
+
+void CListCellEditor::ClearListSelection() {
+  for (int row = m_pList->GetNextItem(-1, LVNI_SELECTED); row >= 0; row = m_pList->GetNextItem(row, LVNI_SELECTED)) {
+    m_pList->SetItemState(row, 0, LVIS_SELECTED);
+  }
+}
+
+void CListCellEditor::HideEditor() {
+  const bool hadFocus = ::GetFocus() == m_pEdit->m_hWnd;
+  m_bHiding = true;
+  m_pEdit->ShowWindow(SW_HIDE);
+  if (hadFocus && m_pList) m_pList->SetFocus();
+  m_bHiding = false;
+}
+
+void CListCellEditor::CommitOnce() {
+  if (m_bCommitting || m_bHiding) return;
+  m_bCommitting = true;
+  CommitEdit();
+  m_bCommitting = false;
+}
+
+// --- the edit window ---
+
+BEGIN_MESSAGE_MAP(CCellEdit, CEdit)
+  ON_WM_KILLFOCUS()
+  ON_WM_DESTROY()
+  ON_MESSAGE(WM_BEGINCELLEDIT, &CCellEdit::OnBeginCellEdit)
+END_MESSAGE_MAP()
+
+BOOL CCellEdit::CreateForList(CWnd* parent, CListCtrl* list, DWORD style, UINT id) {
+  if (!Create(style, CRect(0, 0, 0, 0), parent, id)) return FALSE;
+  m_pList = list;
+  m_pEdit = this;
+  SetFont(parent->GetFont(), TRUE);
+  return TRUE;
+}
+
+BOOL CCellEdit::PreTranslateMessage(MSG* pMsg) {
+  if (HandleMessage(pMsg)) return TRUE;
+  return CEdit::PreTranslateMessage(pMsg);
+}
+
+void CCellEdit::OnKillFocus(CWnd* newWnd) {
+  CEdit::OnKillFocus(newWnd);
+  if (m_pEdit) CommitOnce();
+}
+
+void CCellEdit::OnDestroy() {
+  CEdit::OnDestroy();
+  m_editorMap.RemoveList(m_pList);
+}
+
+// The begin message is consumed before dispatch by the dialog's own loop;
+// another loop (a message box's) dispatches it here instead.
+LRESULT CCellEdit::OnBeginCellEdit(WPARAM row, LPARAM column) {
+  BeginEdit(static_cast<int>(row), static_cast<int>(column));
+  return 0;
+}
+
+// Until the record rules arrive, the generic behaviour.
+void CCellEdit::CommitEdit() { CListCellEditor::CommitEdit(); }
+void CCellEdit::BeginEdit(int row, int column) { CListCellEditor::BeginEdit(row, column); }

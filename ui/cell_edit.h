@@ -1,0 +1,114 @@
+// In-place editing of a report list's cells: an edit control laid exactly
+// over a cell, moved from cell to cell by the keyboard, committing its text
+// when editing ends.
+//
+// CListCellEditor is one column's editor state and behaviour; it drives an
+// edit window it does not own. CCellEdit is that edit window: a CEdit
+// sibling of the list, one per column, found through the process-wide editor
+// map when a click or a key starts an edit. Edits start asynchronously: a
+// WM_BEGINCELLEDIT posted to the editor is consumed by its pre-translation.
+#pragma once
+
+#include "framework/edit.h"
+#include "framework/list_ctrl.h"
+
+// Posted to an editor's edit window: begin editing row wParam, column lParam.
+#define WM_BEGINCELLEDIT (WM_USER + 1002)
+
+constexpr int kMaxEditorColumns = 256;
+
+// One list's editors, a link of the process-wide chain.
+struct CellEditorEntry {
+  CListCtrl* list;
+  CWnd* editors[kMaxEditorColumns];  // null where a column has none
+  CellEditorEntry* next;
+};
+
+// The head of the chain; null while no list has an editor.
+extern CellEditorEntry* g_pEditorMap;
+
+// Operations on the process-wide editor map. Columns outside 0..255 never
+// have an editor.
+class CCellEditorMap {
+ public:
+  // Makes `editor` the editor of (`list`, `column`), replacing any earlier one.
+  void SetEditor(CListCtrl* list, CWnd* editor, int column);
+  // Unlinks and frees the list's entry; other lists' entries stay.
+  void RemoveList(CListCtrl* list);
+};
+
+// The editor window of (`list`, `column`), or null.
+CWnd* FindCellEditor(CListCtrl* list, int column);
+// The row and column under the click point of `notify` (list client
+// coordinates); TRUE if a cell lies there. A point on the border between two
+// columns belongs to the left one.
+BOOL HitTestCell(CListCtrl* list, NMITEMACTIVATE* notify, int& row, int& column);
+// Posts WM_BEGINCELLEDIT to the editor of the clicked cell; FALSE (and
+// nothing posted) when no cell with an editor lies under the click.
+BOOL BeginCellEditFromClick(CListCtrl* list, NMITEMACTIVATE* notify);
+
+class CListCellEditor {
+ public:
+  CListCellEditor() = default;
+  virtual ~CListCellEditor() = default;
+  CListCellEditor(const CListCellEditor&) = delete;
+  CListCellEditor& operator=(const CListCellEditor&) = delete;
+
+  // Ends editing and applies the text. Default: hides the edit window and
+  // puts its text, unchanged, into the cell.
+  virtual void CommitEdit();
+  // Lays the edit window over (row, column), shows the cell's text selected
+  // and takes the keyboard focus.
+  virtual void BeginEdit(int row, int column);
+  // The edit window's pre-translation; TRUE consumes the message.
+  virtual BOOL HandleMessage(MSG* msg);
+
+  // Records this editor as the one of `column` of its list.
+  void SetColumn(int column);
+
+  int m_nRow = -1;
+  int m_nColumn = -1;
+  CListCtrl* m_pList = nullptr;
+  CCellEditorMap m_editorMap;
+  CWnd* m_pEdit = nullptr;
+
+ protected:
+  // After Enter or Tab: with Ctrl held, begins the next row's cell of the
+  // same column (wrapping to row 0) and returns TRUE; otherwise FALSE.
+  BOOL MoveToNextRow(int& row, int& column);
+  // After Enter or Tab: begins the next cell that has an editor in tab order
+  // (Shift: backwards); FALSE, with row and column back at the current cell,
+  // when there is none.
+  BOOL MoveToNextCell(int& row, int& column);
+  // No row of the list stays selected.
+  void ClearListSelection();
+  // Hides the edit window and gives the keyboard focus to the list when the
+  // editor had it; the focus loss this causes commits nothing.
+  void HideEditor();
+  // CommitEdit, unless a commit is already running (its message boxes take
+  // the focus and would start another one) or the editor is being hidden.
+  void CommitOnce();
+
+ private:
+  bool m_bCommitting = false;
+  bool m_bHiding = false;
+};
+
+class CCellEdit : public CEdit, public CListCellEditor {
+ public:
+  // Creates the edit window as a child of `parent` with `style` and `id`,
+  // working on `list`, in the parent's font. FALSE, with nothing attached,
+  // if the window cannot be created.
+  BOOL CreateForList(CWnd* parent, CListCtrl* list, DWORD style, UINT id);
+
+  void CommitEdit() override;
+  void BeginEdit(int row, int column) override;
+
+ protected:
+  BOOL PreTranslateMessage(MSG* pMsg) override;
+  afx_msg void OnKillFocus(CWnd* newWnd);
+  afx_msg void OnDestroy();
+  afx_msg LRESULT OnBeginCellEdit(WPARAM row, LPARAM column);
+
+  DECLARE_MESSAGE_MAP()
+};

@@ -1,0 +1,31 @@
+// The texts the record list shows and the questions and refusals about
+// records, shared by the main window and the cell editors' commit rules.
+#pragma once
+
+// The item data row id of the new-record row, which exists only on screen.
+constexpr int kNewRecordRowId = -1;
+
+// The new-record row's cells, by column.
+constexpr const wchar_t* kPlaceholders[3] = {L"这里输入密码名称", L"这里输入用户名", L"这里输入密码"};
+// A stored user name or password as the list shows it after loading...
+constexpr const wchar_t* kListMask = L"*******";
+// ...and after an edit stored it.
+constexpr const wchar_t* kEditMask = L"******";
+// A record begun in the user-name or password column: the current time in seconds.
+constexpr const wchar_t* kAutomaticNameFormat = L"随机的密码名称%d";
+
+// %s: the record's name as shown.
+constexpr const wchar_t* kDeleteQuestion = L"确认删除\"%s\"么?";
+// %d: the 1-based position of the row that bears the name.
+constexpr const wchar_t* kDuplicateNameMessage = L"名称和%d行的相同，请修改!";
+// %s, %s: the old value, the new text.
+constexpr const wchar_t* kChangeQuestion = L"确认修改\"%s\"到\"%s\"么?";
+
+// When the store does not take a change, the list must not show it as done.
+// %s: the record's name.
+constexpr const wchar_t* kDeleteFailedMessage = L"没能删除\"%s\"：记录仍然保存在密码文件里。";
+constexpr const wchar_t* kSaveFailedMessage = L"修改没有保存：密码文件没能写入。列表将重新读出密码文件里保存的内容。";
+// %s: the database file's path.
+constexpr const wchar_t* kDamagedFileMessage =
+    L"密码文件已损坏，有些记录读不出来。\n\n文件位置：%s\n\n"
+    L"在做任何其他操作之前，请先把这个文件复制一份另外保存。列表里只显示能读出的记录。";
