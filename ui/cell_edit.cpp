@@ -279,6 +279,3 @@ LRESULT CCellEdit::OnBeginCellEdit(WPARAM row, LPARAM column) {
   return 0;
 }
 
-// Until the record rules arrive, the generic behaviour.
-void CCellEdit::CommitEdit() { CListCellEditor::CommitEdit(); }
-void CCellEdit::BeginEdit(int row, int column) { CListCellEditor::BeginEdit(row, column); }
