@@ -65,7 +65,11 @@ void CLoginDlg::OnOK() {
 void CLoginDlg::OnTimer(UINT_PTR id) {
   KillTimer(kWaitTimer);
   GetDlgItem(IDOK)->EnableWindow(TRUE);
-  GetDlgItem(IDC_LOGIN_PASSWORD)->EnableWindow(TRUE);
+  HWND field = GetDlgItem(IDC_LOGIN_PASSWORD)->m_hWnd;
+  ::EnableWindow(field, TRUE);
+  // Disabling the field took the keyboard focus away. Give it back, with the
+  // rejected text selected, so that the next try can be typed at once.
+  SendMessage(WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(field), TRUE);
   CDialog::OnTimer(id);
 }
 

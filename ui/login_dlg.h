@@ -1,6 +1,7 @@
 // The login dialog: asks for the password, opens the store with it and checks
 // the marker. Each wrong password costs a wait that doubles (1, 2, 4 ... 32
-// seconds); the seventh ends the dialog with IDCANCEL.
+// seconds); the seventh ends the dialog with IDCANCEL. When a wait ends, the
+// keyboard focus is back in the password field with its text selected.
 #pragma once
 
 #include "framework/dialog.h"

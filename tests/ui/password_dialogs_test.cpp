@@ -10,6 +10,8 @@
 
 #include <direct.h>
 
+#include <functional>
+
 namespace {
 
 const CString k32(L"12345678901234567890123456789012");
@@ -152,6 +154,94 @@ TEST_F(LoginDialogTest, RightPasswordAfterSixWrongOnesStillOpens) {
   EXPECT_EQ(IDOK, login.DoModal());
   EXPECT_EQ(CString(ZARVIK_MARKER), Marker());
 }
+
+// Runs an action once, from whatever message loop runs on this thread, as
+// soon as a condition holds (checked on a thread timer).
+class WhenReady {
+ public:
+  WhenReady(std::function<bool()> ready, std::function<void()> action) {
+    s_ready = std::move(ready);
+    s_action = std::move(action);
+    m_timer = ::SetTimer(nullptr, 0, 10, Check);
+  }
+  ~WhenReady() {
+    ::KillTimer(nullptr, m_timer);
+    s_ready = nullptr;
+    s_action = nullptr;
+  }
+  WhenReady(const WhenReady&) = delete;
+  WhenReady& operator=(const WhenReady&) = delete;
+
+ private:
+  static void CALLBACK Check(HWND, UINT, UINT_PTR, DWORD) {
+    if (!s_ready || !s_ready()) return;
+    s_ready = nullptr;
+    s_action();
+  }
+  static inline std::function<bool()> s_ready;
+  static inline std::function<void()> s_action;
+  UINT_PTR m_timer;
+};
+
+// Keystrokes as the platform queues them for the window with the focus.
+void Type(HWND window, const wchar_t* text) {
+  for (; *text; ++text) ::PostMessageW(window, WM_CHAR, *text, 1);
+}
+void PressEnter(HWND window) {
+  ::PostMessageW(window, WM_KEYDOWN, VK_RETURN, 1);
+  ::PostMessageW(window, WM_KEYUP, VK_RETURN, 0xC0000001);
+}
+
+struct RetryCase {
+  const char* name;
+  bool byEnter;  // the wrong password was sent with Enter in the field, else by a click on the button
+};
+
+void PrintTo(const RetryCase& c, std::ostream* out) { *out << c.name; }
+
+class LoginRetryTest : public UiTest, public ::testing::WithParamInterface<RetryCase> {};
+
+// The wait runs out on the dialog's own timer, through the modal loop; then
+// the next password can be typed straight away, over the rejected one.
+TEST_P(LoginRetryTest, WhenTheWaitEndsTypingGoesIntoThePasswordFieldAgain) {
+  MakeVault(L"pw");
+  HWND dialog = nullptr;
+  driver.Then([&](HWND dlg) {
+    dialog = dlg;
+    SetText(dlg, IDC_LOGIN_PASSWORD, L"wrong");
+    if (GetParam().byEnter) {
+      HWND field = ::GetDlgItem(dlg, IDC_LOGIN_PASSWORD);
+      ::SetFocus(field);
+      PressEnter(field);
+    } else {
+      HWND button = ::GetDlgItem(dlg, IDOK);
+      ::PostMessageW(button, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, 2));
+      ::PostMessageW(button, WM_LBUTTONUP, 0, MAKELPARAM(2, 2));
+    }
+  });
+  WhenReady waitEnded([&] { return !DialogDriver::Timers().empty() && IsEnabled(dialog, IDC_LOGIN_PASSWORD); },
+                      [&] {
+                        HWND field = ::GetDlgItem(dialog, IDC_LOGIN_PASSWORD);
+                        EXPECT_EQ(field, ::GetFocus());
+                        DWORD start = 1, end = 0;
+                        ::SendMessageW(field, EM_GETSEL, reinterpret_cast<WPARAM>(&start),
+                                       reinterpret_cast<LPARAM>(&end));
+                        EXPECT_EQ(0u, start);
+                        EXPECT_EQ(5u, end);  // all of "wrong"
+                        if (::GetFocus() != field) return CloseDialog(dialog);
+                        Type(::GetFocus(), L"pw");
+                        PressEnter(::GetFocus());
+                      });
+  CLoginDlg login;
+  EXPECT_EQ(IDOK, login.DoModal());
+  EXPECT_EQ(1u, DialogDriver::Timers().size());
+  EXPECT_EQ(CString(ZARVIK_MARKER), Marker());
+}
+
+INSTANTIATE_TEST_SUITE_P(Submitted, LoginRetryTest,
+                         ::testing::Values(RetryCase{"ByEnterInTheField", true},
+                                           RetryCase{"ByAClickOnTheButton", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LoginDialogTest, ClosingDuringAWaitCancels) {
   MakeVault(L"pw");
