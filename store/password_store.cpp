@@ -2,6 +2,7 @@
 
 #include "framework/message_box.h"
 #include "store/engine_access.h"
+#include "store/new_vault.h"
 #include "store/text_convert.h"
 #include "zarvik_settings.h"
 
@@ -121,4 +122,11 @@ BOOL CPasswordStore::ChangeKey(const CString& newPassword) {
   const int rc = RekeyDatabase(key);
   WipeText(key);
   return rc == 0;
+}
+
+BOOL CPasswordStore::CreateVault(const CString& dbPath, const CString& password) {
+  std::string key = WideToUtf8(password);
+  const bool created = CreateVaultFile(WideToUtf8(dbPath), key, WideToUtf8(CString(ZARVIK_MARKER)));
+  WipeText(key);
+  return created;
 }

@@ -47,4 +47,11 @@ class CPasswordStore {
   // Re-encrypts the whole file under the new password. On failure the file
   // and the key stay as they were.
   BOOL ChangeKey(const CString& newPassword);
+
+  // Creates a new vault at dbPath under the password, with both tables and
+  // the marker, all or nothing: when it returns FALSE (or the process dies
+  // on the way) it has put nothing under the name dbPath, and a file that
+  // bears the name already is never touched. Open it with the constructor
+  // afterwards.
+  static BOOL CreateVault(const CString& dbPath, const CString& password);
 };

@@ -1,6 +1,7 @@
 // The login, first-start and change-password dialogs, driven as a person
 // would drive them.
 #include "res/resource.h"
+#include "store/new_vault.h"
 #include "support/vault_files.h"
 #include "ui/change_password_dlg.h"
 #include "ui/login_dlg.h"
@@ -10,6 +11,7 @@
 
 #include <direct.h>
 
+#include <filesystem>
 #include <functional>
 
 namespace {
@@ -345,6 +347,37 @@ TEST_F(FirstStartTest, StoreThatCannotBeCreatedLeavesNoFileBehind) {
   EXPECT_EQ(CString(L"创建密码库失败，请检查磁盘空间和文件夹权限后重试。"), DialogDriver::MessageBoxes()[0].text);
   EXPECT_EQ(nullptr, g_pStore);
   EXPECT_FALSE(fileExists(DbFile()));
+}
+
+// A first start cut off (a power cut, a kill) leaves at most an unfinished
+// file beside the vault's name; the next one clears it away.
+TEST_F(FirstStartTest, LeftoversOfAFirstStartThatWasCutOffAreClearedAway) {
+  const std::string unfinished = UnfinishedVaultPath(DbFile());
+  writeFileBytes(unfinished, Bytes(3000, 0x5a));
+  writeFileBytes(unfinished + "-journal", Bytes(700, 0xa5));
+  writeFileBytes(DbFile() + "-journal", Bytes(700, 0xa5));
+  driver.Then(EnterPair(IDC_SET_PASSWORD, L"pw", IDC_REPEAT_PASSWORD, L"pw"));
+  CSetPasswordDlg dialog;
+  EXPECT_EQ(IDOK, dialog.DoModal());
+  EXPECT_EQ(CString(ZARVIK_MARKER), Marker());
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+    names.push_back(entry.path().filename().string());
+  }
+  EXPECT_EQ(std::vector<std::string>{"mydb.dat"}, names);
+}
+
+TEST_F(FirstStartTest, VaultThatAppearedMeanwhileIsNeverTouched) {
+  MakeVault(L"other", 2);
+  const Bytes before = readFileBytes(DbFile());
+  driver.Then(EnterPair(IDC_SET_PASSWORD, L"pw", IDC_REPEAT_PASSWORD, L"pw", true));
+  CSetPasswordDlg dialog;
+  EXPECT_EQ(IDCANCEL, dialog.DoModal());
+  ASSERT_EQ(1u, DialogDriver::MessageBoxes().size());
+  EXPECT_EQ(CString(L"创建密码库失败，请检查磁盘空间和文件夹权限后重试。"), DialogDriver::MessageBoxes()[0].text);
+  EXPECT_EQ(nullptr, g_pStore);
+  EXPECT_EQ(before, readFileBytes(DbFile()));
+  EXPECT_FALSE(fileExists(UnfinishedVaultPath(DbFile())));
 }
 
 // ---- password change ------------------------------------------------------

@@ -2,6 +2,7 @@
 // program, with the registry's AppData value pointed at a folder of the test.
 #include "app/vault_app.h"
 #include "res/resource.h"
+#include "store/new_vault.h"
 #include "support/vault_files.h"
 #include "ui/ui_fixture.h"
 #include "zarvik_settings.h"
@@ -81,6 +82,41 @@ TEST_F(StartupTest, CancelledFirstStartLeavesOnlyTheFolderAndStartsFirstAgain) {
   driver.Then(CaptionThenClose(caption));
   EXPECT_FALSE(theApp.InitInstance());
   EXPECT_EQ(CString(L"设置登录密码"), caption);
+}
+
+TEST_F(StartupTest, StartAfterAFirstStartWasCutOffIsAFirstStartAgain) {
+  std::filesystem::create_directories(dir.file("Roaming/zarvik"));
+  const std::string unfinished = UnfinishedVaultPath(DataFile());
+  writeFileBytes(unfinished, Bytes(3000, 0x5a));
+  writeFileBytes(unfinished + "-journal", Bytes(700, 0xa5));
+  CString caption, mainCaption;
+  driver
+      .Then([&](HWND dlg) {
+        caption = WindowText(dlg);
+        EnterPair(IDC_SET_PASSWORD, L"pw", IDC_REPEAT_PASSWORD, L"pw")(dlg);
+      })
+      .Then(CaptionThenClose(mainCaption));
+  EXPECT_FALSE(theApp.InitInstance());
+  EXPECT_EQ(CString(L"设置登录密码"), caption);
+  EXPECT_EQ(CString(L"竹影保险箱"), mainCaption);
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.file("Roaming/zarvik"))) {
+    names.push_back(entry.path().filename().string());
+  }
+  EXPECT_EQ(std::vector<std::string>{"mydb.dat"}, names);
+  CloseStore();  // the program ends
+
+  driver
+      .Then([&](HWND dlg) {
+        caption = WindowText(dlg);
+        SetText(dlg, IDC_LOGIN_PASSWORD, L"pw");
+        Click(dlg, IDOK);
+      })
+      .Then(CaptionThenClose(mainCaption));
+  EXPECT_FALSE(theApp.InitInstance());
+  EXPECT_EQ(CString(L"竹影保险箱登录"), caption);
+  EXPECT_EQ(CString(L"竹影保险箱"), mainCaption);
+  ASSERT_NE(nullptr, g_pStore);
 }
 
 TEST_F(StartupTest, LaterStartLogsInAndClosingTheLoginTouchesNothing) {
