@@ -14,5 +14,6 @@ zarvik_add_test(ui_tests
     ui/password_dialogs_test.cpp
     ui/startup_test.cpp
     ui/about_box_test.cpp
+    ui/record_commit_test.cpp
     $<TARGET_OBJECTS:zarvik_resources>
   LIBS zarvik_test_support zarvik_ui)

@@ -108,13 +108,19 @@ void CListCellEditor::CommitEdit() {
 }
 
 void CListCellEditor::BeginEdit(int row, int column) {
-  if (row < 0 || column < 0 || !m_pList || !m_pEdit) return;
-  if (row >= m_pList->GetItemCount()) return;
-  CHeaderCtrl* header = m_pList->GetHeaderCtrl();
-  if (!header || column >= header->GetItemCount()) return;
-  const int width = m_pList->GetColumnWidth(column);
-  if (width < 5) return;
+  if (!CanEditCell(row, column)) return;
+  ShowOverCell(row, column, m_pList->GetItemText(row, column));
+}
 
+bool CListCellEditor::CanEditCell(int row, int column) const {
+  if (row < 0 || column < 0 || !m_pList || !m_pEdit) return false;
+  if (row >= m_pList->GetItemCount()) return false;
+  CHeaderCtrl* header = m_pList->GetHeaderCtrl();
+  if (!header || column >= header->GetItemCount()) return false;
+  return m_pList->GetColumnWidth(column) >= 5;
+}
+
+void CListCellEditor::ShowOverCell(int row, int column, const CString& text) {
   int offset = 0;
   for (int i = 0; i < column; ++i) offset += m_pList->GetColumnWidth(i);
   CRect rowRect;
@@ -130,11 +136,10 @@ void CListCellEditor::BeginEdit(int row, int column) {
   }
   CRect editRect;
   editRect.left = rowRect.left + offset + 1;
-  editRect.right = std::min<LONG>(editRect.left + width, client.right);
+  editRect.right = std::min<LONG>(editRect.left + m_pList->GetColumnWidth(column), client.right);
   editRect.top = rowRect.top;
   editRect.bottom = rowRect.bottom;
 
-  const CString text = m_pList->GetItemText(row, column);
   ::MapWindowPoints(m_pList->m_hWnd, ::GetParent(m_pEdit->m_hWnd), reinterpret_cast<POINT*>(&editRect), 2);
   m_pEdit->MoveWindow(editRect, TRUE);
   m_pEdit->ShowWindow(SW_SHOW);
@@ -278,4 +283,3 @@ LRESULT CCellEdit::OnBeginCellEdit(WPARAM row, LPARAM column) {
   BeginEdit(static_cast<int>(row), static_cast<int>(column));
   return 0;
 }
-

@@ -82,6 +82,12 @@ class CListCellEditor {
   BOOL MoveToNextCell(int& row, int& column);
   // No row of the list stays selected.
   void ClearListSelection();
+  // Whether (row, column) is a cell that can be edited: within the list,
+  // with an edit window, and wider than 4 pixels.
+  bool CanEditCell(int row, int column) const;
+  // Lays the edit window over the cell, scrolling the list horizontally when
+  // the column starts outside the visible part, and shows `text` selected.
+  void ShowOverCell(int row, int column, const CString& text);
   // Hides the edit window and gives the keyboard focus to the list when the
   // editor had it; the focus loss this causes commits nothing.
   void HideEditor();

@@ -1,8 +1,159 @@
 // The record rules of the main window's cell editors: what an ended edit
 // does to the store and to the list, and which cells show a stored value
-// while they are edited.
+// while they are edited. The list's rows carry ROWDATA; the new-record row
+// (row id -1) exists only on screen until its first commit stores a record.
+#include "ui/record_commit.h"
+#include "app/app_globals.h"
+#include "framework/message_box.h"
+#include "store/password_store.h"
 #include "ui/cell_edit.h"
+#include "ui/record_texts.h"
+#include "ui/vault_dlg.h"
 
-void CCellEdit::CommitEdit() { CListCellEditor::CommitEdit(); }
+#include <ctime>
+#include <string>
 
-void CCellEdit::BeginEdit(int row, int column) { CListCellEditor::BeginEdit(row, column); }
+namespace {
+
+time_t SystemTime() { return std::time(nullptr); }
+
+RecordClock g_clock = SystemTime;
+
+ROWDATA* RowDataOf(CListCtrl* list, int row) { return reinterpret_cast<ROWDATA*>(list->GetItemData(row)); }
+
+// A user name or password cell of a stored record: the editor shows the
+// stored value, never the mask.
+bool ShowsStoredValue(int rowId, int column) {
+  return rowId != kNewRecordRowId && (column == kFieldUserName || column == kFieldPassword);
+}
+
+CString StoredValue(int rowId, int column) {
+  CString value;
+  if (g_pStore) g_pStore->ReadField(rowId, column, value);
+  return value;
+}
+
+void RequestReload(CListCtrl* list) { ::PostMessageW(::GetParent(list->m_hWnd), WM_RELOAD_LIST, 0, 0); }
+
+// The store did not take the change: say so, and let the list show the truth.
+void ReportUnsaved(CListCtrl* list) {
+  AfxMessageBox(kSaveFailedMessage);
+  RequestReload(list);
+}
+
+}  // namespace
+
+RecordClock SetRecordClock(RecordClock clock) {
+  const RecordClock previous = g_clock;
+  g_clock = clock ? clock : SystemTime;
+  return previous;
+}
+
+CString AutomaticRecordName() {
+  return CString(L"随机的密码名称") + std::to_wstring(static_cast<long long>(g_clock())).c_str();
+}
+
+void CCellEdit::BeginEdit(int row, int column) {
+  if (!CanEditCell(row, column)) return;
+  const ROWDATA* data = RowDataOf(m_pList, row);
+  if (data && ShowsStoredValue(data->nRowId, column)) {
+    ShowOverCell(row, column, StoredValue(data->nRowId, column));
+  } else {
+    ShowOverCell(row, column, m_pList->GetItemText(row, column));
+  }
+}
+
+void CCellEdit::CommitEdit() {
+  if (!m_pList || m_nRow < 0 || m_nRow >= m_pList->GetItemCount()) return;
+  CListCtrl* list = m_pList;
+  const int row = m_nRow;
+  const int column = m_nColumn;
+  CString text;
+  GetWindowText(text);
+  text.Trim();
+  ROWDATA* data = RowDataOf(list, row);
+  if (!data || !g_pStore || column < 0 || column > kFieldPassword) {
+    HideEditor();
+    return;
+  }
+  const int rowId = data->nRowId;
+  const bool newRecord = rowId == kNewRecordRowId;
+  const CString cell = list->GetItemText(row, column);
+
+  // A cleared name deletes the record, after a question.
+  if (column == kFieldName && text.IsEmpty()) {
+    if (!newRecord) {
+      const CString name = list->GetItemText(row, kFieldName);
+      CString question;
+      question.Format(kDeleteQuestion, name.GetString());
+      if (AfxMessageBox(question, MB_YESNO) == IDYES) {
+        if (!g_pStore->DeleteRecord(rowId)) {
+          CString message;
+          message.Format(kDeleteFailedMessage, name.GetString());
+          AfxMessageBox(message);
+        }
+        RequestReload(list);
+      }
+    }
+    HideEditor();
+    return;
+  }
+
+  // A name that another row bears is refused.
+  if (column == kFieldName) {
+    for (int other = 0; other < list->GetItemCount(); ++other) {
+      if (other != row && list->GetItemText(other, kFieldName) == text) {
+        CString message;
+        message.Format(kDuplicateNameMessage, other + 1);
+        AfxMessageBox(message);
+        HideEditor();
+        return;
+      }
+    }
+  }
+
+  // Nothing changed.
+  const CString old = ShowsStoredValue(rowId, column) ? StoredValue(rowId, column) : cell;
+  if (text == old) {
+    HideEditor();
+    return;
+  }
+
+  const wchar_t* shown = column == kFieldName ? text.GetString() : kEditMask;
+  if (newRecord) {
+    // The first text stored from the new-record row creates the record.
+    CString name = list->GetItemText(row, kFieldName);
+    if (name == kPlaceholders[kFieldName]) {
+      name = AutomaticRecordName();
+      list->SetItemText(row, kFieldName, name);
+    }
+    list->SetItemText(row, column, shown);
+    const int newRowId =
+        g_pStore->InsertRecord(column == kFieldName ? text : name, column == kFieldUserName ? text : CString(),
+                               column == kFieldPassword ? text : CString());
+    if (newRowId == 0) {
+      ReportUnsaved(list);
+    } else {
+      data->nRowId = newRowId;
+    }
+    HideEditor();
+    return;
+  }
+
+  // A field of a stored record changes, after a question unless the cell
+  // still shows its placeholder (a record just created from the new-record row).
+  bool confirmed = cell == kPlaceholders[column];
+  if (!confirmed) {
+    CString question;
+    question.Format(kChangeQuestion, old.GetString(), text.GetString());
+    confirmed = AfxMessageBox(question, MB_YESNO) == IDYES;
+  }
+  if (confirmed) {
+    if (g_pStore->UpdateField(rowId, column, text)) {
+      list->SetItemText(row, column, shown);
+    } else {
+      ReportUnsaved(list);
+    }
+  }
+  HideEditor();
+}

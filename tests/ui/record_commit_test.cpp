@@ -1,0 +1,294 @@
+// The record rules of the main window's cell editors, driven through the
+// real window: an edit begun by the editor's message, text typed into the
+// editor, Enter pressed through the modal loop, questions answered.
+#include "ui/record_commit.h"
+#include "framework/message_box.h"
+#include "res/resource.h"
+#include "support/vault_files.h"
+#include "ui/cell_edit.h"
+#include "ui/record_texts.h"
+#include "ui/ui_fixture.h"
+#include "ui/vault_dlg.h"
+
+#include <array>
+#include <deque>
+#include <vector>
+
+namespace {
+
+const CString kAuto = L"随机的密码名称1700000000";
+const wchar_t* const M7 = kListMask;
+const wchar_t* const M6 = kEditMask;
+const wchar_t* const P0 = kPlaceholders[0];
+const wchar_t* const P1 = kPlaceholders[1];
+const wchar_t* const P2 = kPlaceholders[2];
+
+time_t FixedClock() { return 1700000000; }
+
+using Row = std::array<CString, 3>;
+
+// Yes/No questions take the next answer (No when none is left); every box is recorded.
+std::deque<int> g_answers;
+std::vector<CString> g_boxes;
+
+int AnswerBox(const MessageBoxRequest& request) {
+  g_boxes.push_back(request.text);
+  if ((request.type & MB_TYPEMASK) != MB_YESNO) return IDOK;
+  if (g_answers.empty()) return IDNO;
+  const int answer = g_answers.front();
+  g_answers.pop_front();
+  return answer;
+}
+
+// Runs what is queued through the same pre-translation as the window's loop.
+void Pump(HWND dialog) {
+  MSG msg;
+  while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    if (!AfxPreTranslateMessage(&msg, dialog)) {
+      ::TranslateMessage(&msg);
+      ::DispatchMessageW(&msg);
+    }
+  }
+}
+
+HWND EditorOf(CVaultDlg& window, int column) { return FindCellEditor(&window.m_list, column)->m_hWnd; }
+
+void BeginEdit(CVaultDlg& window, int row, int column) {
+  ::PostMessageW(EditorOf(window, column), WM_BEGINCELLEDIT, row, column);
+  Pump(window.m_hWnd);
+}
+
+// One person's edit: the cell opens, the text is typed over it, Enter.
+struct Edit {
+  int row;  // -1: press the add-record button instead
+  int column;
+  const wchar_t* text;
+};
+
+void Perform(CVaultDlg& window, const Edit& edit) {
+  if (edit.row < 0) {
+    Click(window.m_hWnd, IDC_ADD_RECORD);
+    return;
+  }
+  BeginEdit(window, edit.row, edit.column);
+  const HWND editor = EditorOf(window, edit.column);
+  ::SetWindowTextW(editor, edit.text);
+  ::PostMessageW(editor, WM_KEYDOWN, VK_RETURN, 0);
+  Pump(window.m_hWnd);
+}
+
+std::vector<Row> ListRows(CVaultDlg& window) {
+  std::vector<Row> rows;
+  for (int r = 0; r < window.m_list.GetItemCount(); ++r) {
+    rows.push_back({window.m_list.GetItemText(r, 0), window.m_list.GetItemText(r, 1), window.m_list.GetItemText(r, 2)});
+  }
+  return rows;
+}
+
+std::vector<Row> StoredRecords() {
+  CStringArray cells;
+  g_pStore->ListRecords(cells);
+  std::vector<Row> records;
+  for (int i = 0; i + 3 < cells.GetSize(); i += 4) records.push_back({cells[i + 1], cells[i + 2], cells[i + 3]});
+  return records;
+}
+
+const std::vector<Row> kInitial = {{L"alpha", L"u1", L"p1"}, {L"beta", L"u2", L"p2"}, {L"gamma", L"u3", L"p3"}};
+const std::vector<Row> kInitialList = {{L"alpha", M7, M7}, {L"beta", M7, M7}, {L"gamma", M7, M7}};
+
+std::vector<Row> Plus(std::vector<Row> rows, std::initializer_list<Row> more) {
+  rows.insert(rows.end(), more);
+  return rows;
+}
+
+class RecordCommitTest : public UiTest {
+ protected:
+  RecordCommitTest() {
+    g_pStore = new CPasswordStore(g_strDbPath, L"pw");
+    g_pStore->WriteMarker();
+    for (const Row& r : kInitial) g_pStore->InsertRecord(r[0], r[1], r[2]);
+    SetRecordClock(FixedClock);
+    AfxSetMessageBoxHook(AnswerBox);
+    g_answers.clear();
+    g_boxes.clear();
+  }
+  ~RecordCommitTest() override { SetRecordClock(nullptr); }
+
+  // Runs the main window with `body`, then closes it.
+  void WithWindow(const std::function<void(CVaultDlg&)>& body) {
+    CVaultDlg window;
+    driver.Then([&](HWND dialog) {
+      Pump(dialog);
+      body(window);
+      CloseDialog(dialog);
+    });
+    window.DoModal();
+    ASSERT_EQ(0u, driver.Pending());
+  }
+};
+
+struct CommitCase {
+  const char* name;
+  bool newRecordRow;  // the add-record button is pressed first
+  std::vector<Edit> edits;
+  std::vector<int> answers;
+  std::vector<CString> boxes;  // every message box, in order
+  std::vector<Row> stored;     // the store afterwards
+  std::vector<Row> listed;     // the list afterwards (reloads done)
+};
+
+void PrintTo(const CommitCase& c, std::ostream* out) { *out << c.name; }
+
+class CommitRulesTest : public RecordCommitTest, public ::testing::WithParamInterface<CommitCase> {};
+
+TEST_P(CommitRulesTest, EditEndsAsTheRulesSay) {
+  const CommitCase& c = GetParam();
+  g_answers.assign(c.answers.begin(), c.answers.end());
+  WithWindow([&](CVaultDlg& window) {
+    if (c.newRecordRow) Click(window.m_hWnd, IDC_ADD_RECORD);
+    for (const Edit& edit : c.edits) Perform(window, edit);
+    EXPECT_EQ(c.listed, ListRows(window));
+  });
+  EXPECT_EQ(c.boxes, g_boxes);
+  EXPECT_TRUE(g_answers.empty()) << "questions not asked";
+  EXPECT_EQ(c.stored, StoredRecords());
+}
+
+const Row kNewRow = {P0, P1, P2};
+
+INSTANTIATE_TEST_SUITE_P(
+    Rules, CommitRulesTest,
+    ::testing::Values(
+        CommitCase{"trimmed_name",
+                   false,
+                   {{0, 0, L"  delta\u3000"}},
+                   {IDYES},
+                   {L"确认修改\"alpha\"到\"delta\"么?"},
+                   {{L"delta", L"u1", L"p1"}, kInitial[1], kInitial[2]},
+                   {{L"delta", M7, M7}, kInitialList[1], kInitialList[2]}},
+        CommitCase{
+            "cleared_name_of_new_record_row", true, {{3, 0, L" "}}, {}, {}, kInitial, Plus(kInitialList, {kNewRow})},
+        CommitCase{"cleared_name_yes_deletes_and_reloads",
+                   true,
+                   {{1, 0, L""}},
+                   {IDYES},
+                   {L"确认删除\"beta\"么?"},
+                   {kInitial[0], kInitial[2]},
+                   {kInitialList[0], kInitialList[2]}},
+        CommitCase{"cleared_name_no", false, {{1, 0, L""}}, {IDNO}, {L"确认删除\"beta\"么?"}, kInitial, kInitialList},
+        CommitCase{
+            "duplicate_name", false, {{0, 0, L"gamma "}}, {}, {L"名称和3行的相同，请修改!"}, kInitial, kInitialList},
+        CommitCase{"placeholder_is_a_name_too",
+                   true,
+                   {{0, 0, P0}},
+                   {},
+                   {L"名称和4行的相同，请修改!"},
+                   kInitial,
+                   Plus(kInitialList, {kNewRow})},
+        CommitCase{"unchanged_cells",
+                   false,
+                   {{0, 0, L"alpha"}, {0, 1, L"u1"}, {0, 2, L" p1 "}},
+                   {},
+                   {},
+                   kInitial,
+                   kInitialList},
+        CommitCase{"placeholders_typed_into_new_record_row",
+                   true,
+                   {{3, 1, P1}, {3, 2, P2}},
+                   {},
+                   {},
+                   kInitial,
+                   Plus(kInitialList, {kNewRow})},
+        CommitCase{"created_from_name",
+                   true,
+                   {{3, 0, L"delta"}},
+                   {},
+                   {},
+                   Plus(kInitial, {{L"delta", L"", L""}}),
+                   Plus(kInitialList, {{L"delta", P1, P2}})},
+        CommitCase{"created_from_user_name_then_password_without_question",
+                   true,
+                   {{3, 1, L"bob"}, {3, 2, L"s3'%"}},
+                   {},
+                   {},
+                   Plus(kInitial, {{kAuto, L"bob", L"s3'%"}}),
+                   Plus(kInitialList, {{kAuto, M6, M6}})},
+        CommitCase{"created_from_password",
+                   true,
+                   {{3, 2, L"竹影"}},
+                   {},
+                   {},
+                   Plus(kInitial, {{kAuto, L"", L"竹影"}}),
+                   Plus(kInitialList, {{kAuto, P1, M6}})},
+        CommitCase{"changed_password_asks_with_stored_value",
+                   false,
+                   {{0, 2, L"newpass"}},
+                   {IDYES},
+                   {L"确认修改\"p1\"到\"newpass\"么?"},
+                   {{L"alpha", L"u1", L"newpass"}, kInitial[1], kInitial[2]},
+                   {{L"alpha", M7, M6}, kInitialList[1], kInitialList[2]}},
+        CommitCase{"changed_password_no",
+                   false,
+                   {{0, 2, L"newpass"}},
+                   {IDNO},
+                   {L"确认修改\"p1\"到\"newpass\"么?"},
+                   kInitial,
+                   kInitialList},
+        CommitCase{"emptied_user_name",
+                   false,
+                   {{0, 1, L""}},
+                   {IDYES},
+                   {L"确认修改\"u1\"到\"\"么?"},
+                   {{L"alpha", L"", L"p1"}, kInitial[1], kInitial[2]},
+                   {{L"alpha", M6, M7}, kInitialList[1], kInitialList[2]}},
+        CommitCase{"two_automatic_names_in_one_second",
+                   true,
+                   {{3, 1, L"a"}, {-1, 0, nullptr}, {4, 2, L"b"}},
+                   {},
+                   {},
+                   Plus(kInitial, {{kAuto, L"a", L""}, {kAuto, L"", L"b"}}),
+                   Plus(kInitialList, {{kAuto, M6, P2}, {kAuto, P1, M6}})}),
+    [](const ::testing::TestParamInfo<CommitCase>& info) { return std::string(info.param.name); });
+
+TEST_F(RecordCommitTest, MaskedCellOpensWithTheStoredValue) {
+  WithWindow([&](CVaultDlg& window) {
+    Click(window.m_hWnd, IDC_ADD_RECORD);
+    const struct {
+      int row, column;
+      CString shown;
+    } cases[] = {{0, 1, L"u1"}, {1, 2, L"p2"}, {2, 0, L"gamma"}, {3, 1, P1}, {3, 0, P0}};
+    for (const auto& c : cases) {
+      BeginEdit(window, c.row, c.column);
+      EXPECT_EQ(c.shown, WindowText(EditorOf(window, c.column))) << c.row << "," << c.column;
+      ::PostMessageW(EditorOf(window, c.column), WM_KEYDOWN, VK_ESCAPE, 0);
+      Pump(window.m_hWnd);
+    }
+    // The list itself never shows a stored user name or password.
+    EXPECT_EQ(Plus(kInitialList, {kNewRow}), ListRows(window));
+  });
+  EXPECT_TRUE(g_boxes.empty());
+}
+
+// Another connection holds the file's write lock (reading stays possible):
+// every write of the store fails, and the window must not show a change as saved.
+TEST_F(RecordCommitTest, RefusedWriteIsReportedAndTheListShowsTheTruth) {
+  sqlite3* blocker = openWithKey(DbFile(), "pw");
+  ASSERT_NE(nullptr, blocker);
+  ASSERT_EQ(SQLITE_OK, sqlite3_exec(blocker, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr));
+  g_answers = {IDYES, IDYES};
+  WithWindow([&](CVaultDlg& window) {
+    Perform(window, {0, 2, L"newpass"});  // update
+    Click(window.m_hWnd, IDC_ADD_RECORD);
+    Perform(window, {3, 0, L"delta"});  // insert
+    Perform(window, {1, 0, L""});       // delete
+    EXPECT_EQ(kInitialList, ListRows(window));
+  });
+  sqlite3_exec(blocker, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(blocker);
+  EXPECT_EQ((std::vector<CString>{L"确认修改\"p1\"到\"newpass\"么?", kSaveFailedMessage, kSaveFailedMessage,
+                                  L"确认删除\"beta\"么?", L"没能删除\"beta\"：记录仍然保存在密码文件里。"}),
+            g_boxes);
+  EXPECT_EQ(kInitial, StoredRecords());
+}
+
+}  // namespace
