@@ -17,3 +17,7 @@ zarvik_add_test(ui_tests
     ui/record_commit_test.cpp
     $<TARGET_OBJECTS:zarvik_resources>
   LIBS zarvik_test_support zarvik_ui)
+
+zarvik_add_test(cell_edit_tests
+  SOURCES ui/cell_edit_test.cpp
+  LIBS zarvik_ui)
