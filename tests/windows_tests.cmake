@@ -18,6 +18,16 @@ zarvik_add_test(ui_tests
     $<TARGET_OBJECTS:zarvik_resources>
   LIBS zarvik_test_support zarvik_ui)
 
+# The built program end to end, in a Wine prefix of its own (scripts/end-to-end.sh).
+add_executable(end_to_end_tests e2e/end_to_end_test.cpp e2e/remote_ui.cpp)
+target_link_libraries(end_to_end_tests PRIVATE zarvik_test_support GTest::gtest comctl32)
+target_link_options(end_to_end_tests PRIVATE -municode)
+target_compile_options(end_to_end_tests PRIVATE ${ZARVIK_WARNINGS})
+add_dependencies(end_to_end_tests zarvik)
+add_test(NAME end_to_end_tests
+         COMMAND ${CMAKE_SOURCE_DIR}/scripts/end-to-end.sh $<TARGET_FILE:end_to_end_tests> $<TARGET_FILE:zarvik>)
+set_tests_properties(end_to_end_tests PROPERTIES TIMEOUT 600)
+
 zarvik_add_test(cell_edit_tests
   SOURCES ui/cell_edit_test.cpp
   LIBS zarvik_ui)

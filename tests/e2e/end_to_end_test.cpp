@@ -1,0 +1,377 @@
+// The built program end to end, as a person uses it over three starts: the
+// first start sets the login password, records are typed into the list and
+// read back after a new login, one is changed and one deleted, the login
+// password changes, and the file then opens only under the new password and
+// shows no record text in the clear. Run by scripts/end-to-end.sh in a Wine
+// prefix of its own, with the program's path as the argument; the program's
+// windows are driven from outside, by posted input messages.
+#include "remote_ui.h"
+#include "support/vault_files.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <filesystem>
+#include <vector>
+
+namespace {
+
+std::wstring g_program;  // the program's Windows path
+
+const wchar_t* const kSetPasswordCaption = L"设置登录密码";
+const wchar_t* const kLoginCaption = L"竹影保险箱登录";
+const wchar_t* const kMainCaption = L"竹影保险箱";
+const wchar_t* const kChangeCaption = L"修改登录密码";
+const wchar_t* const kBoxCaption = L"zarvik";
+const wchar_t* const kDialogClass = L"#32770";
+constexpr int kSearchField = 1000;
+constexpr int kRecordList = 1004;
+
+const std::wstring kPassword = L"e2e 竹影";
+const std::wstring kNewPassword = L"新-password";
+const std::wstring kAutoPrefix = L"随机的密码名称";
+
+std::string Utf8(const std::wstring& text) {
+  const int size =
+      ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
+  std::string out(static_cast<size_t>(size), '\0');
+  ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), size, nullptr, nullptr);
+  return out;
+}
+
+std::string Utf16Bytes(const std::wstring& text) {
+  return std::string(reinterpret_cast<const char*>(text.data()), text.size() * sizeof(wchar_t));
+}
+
+// Points the per-user application-data folder at `folder` (both places Wine
+// keeps it) for the program's starts, and puts the old values back.
+class AppDataRedirect {
+ public:
+  explicit AppDataRedirect(const std::wstring& folder) {
+    for (Key& key : m_keys) {
+      HKEY handle = nullptr;
+      ::RegCreateKeyExW(HKEY_CURRENT_USER, key.path, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &handle, nullptr);
+      wchar_t old[1024] = {};
+      DWORD size = sizeof old;
+      key.had = ::RegQueryValueExW(handle, L"AppData", nullptr, nullptr, reinterpret_cast<BYTE*>(old), &size) ==
+                ERROR_SUCCESS;
+      key.old = old;
+      Set(handle, key.type, folder);
+      ::RegCloseKey(handle);
+    }
+  }
+  ~AppDataRedirect() {
+    for (Key& key : m_keys) {
+      HKEY handle = nullptr;
+      if (::RegOpenKeyExW(HKEY_CURRENT_USER, key.path, 0, KEY_ALL_ACCESS, &handle) != ERROR_SUCCESS) continue;
+      if (key.had) Set(handle, key.type, key.old);
+      ::RegCloseKey(handle);
+    }
+  }
+
+ private:
+  static void Set(HKEY handle, DWORD type, const std::wstring& value) {
+    ::RegSetValueExW(handle, L"AppData", 0, type, reinterpret_cast<const BYTE*>(value.c_str()),
+                     static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
+  }
+  struct Key {
+    const wchar_t* path;
+    DWORD type;
+    bool had = false;
+    std::wstring old;
+  };
+  Key m_keys[2] = {{L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders", REG_SZ},
+                   {L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders", REG_EXPAND_SZ}};
+};
+
+// One start of the program; ended by force if a test left it running.
+class Program {
+ public:
+  Program() {
+    STARTUPINFOW startup{sizeof startup};
+    std::wstring command = L"\"" + g_program + L"\"";
+    m_started = ::CreateProcessW(g_program.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                                 &startup, &m_process) != FALSE;
+  }
+  ~Program() {
+    if (!m_started) return;
+    if (::WaitForSingleObject(m_process.hProcess, 0) == WAIT_TIMEOUT) ::TerminateProcess(m_process.hProcess, 99);
+    ::CloseHandle(m_process.hThread);
+    ::CloseHandle(m_process.hProcess);
+  }
+  bool started() const { return m_started; }
+  DWORD pid() const { return m_process.dwProcessId; }
+  // The exit code once the program has ended, or -2 if it is still running after the wait.
+  long WaitForExit(double seconds = 15) {
+    if (::WaitForSingleObject(m_process.hProcess, static_cast<DWORD>(seconds * 1000)) != WAIT_OBJECT_0) return -2;
+    DWORD code = 0;
+    ::GetExitCodeProcess(m_process.hProcess, &code);
+    return static_cast<long>(code);
+  }
+
+  HWND Dialog(const wchar_t* caption) { return WaitForTopWindow(pid(), kDialogClass, caption, 15); }
+
+  // Answers the message box that must come up now, after checking its text.
+  void Answer(const std::wstring& expected, int button) {
+    const HWND box = WaitForTopWindow(pid(), kDialogClass, kBoxCaption);
+    ASSERT_NE(nullptr, box) << "no message box for: " << Utf8(expected);
+    EXPECT_EQ(Utf8(expected), Utf8(MessageBoxText(box)));
+    ::PostMessageW(box, WM_COMMAND, button, 0);
+    ASSERT_TRUE(WaitUntil([&] { return !::IsWindow(box) || !::IsWindowVisible(box); }));
+  }
+
+ private:
+  PROCESS_INFORMATION m_process{};
+  bool m_started = false;
+};
+
+// The main window of a running program and its record list.
+class MainWindow {
+ public:
+  explicit MainWindow(Program& program)
+      : m_window(program.Dialog(kMainCaption)),
+        m_listWindow(m_window ? ::GetDlgItem(m_window, kRecordList) : nullptr),
+        m_list(m_listWindow, program.pid()) {}
+  bool open() const { return m_listWindow != nullptr; }
+  HWND window() const { return m_window; }
+  RemoteList& list() { return m_list; }
+
+  // The cell editor that is open, waiting for one other than `other` to show.
+  HWND Editor(HWND other = nullptr) {
+    HWND editor = nullptr;
+    WaitUntil([&] { return (editor = VisibleEdit(m_window, kSearchField)) != nullptr && editor != other; }, 5);
+    return editor != other ? editor : nullptr;
+  }
+  // Whether an open editor other than `other` comes to show `text` (it is
+  // shown first, then given its text).
+  ::testing::AssertionResult Shows(const std::wstring& text, HWND other = nullptr) {
+    HWND editor = nullptr;
+    if (WaitUntil([&] { return (editor = Editor(other)) != nullptr && TextOf(editor) == text; }, 5)) {
+      return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure() << "the editor shows \"" << Utf8(editor ? TextOf(editor) : L"(none)")
+                                         << "\", not \"" << Utf8(text) << "\"";
+  }
+  bool NoEditor() {
+    return WaitUntil([&] { return VisibleEdit(m_window, kSearchField) == nullptr; }, 5);
+  }
+  // A click in column `column` of row `row` (a row below the last one: the empty strip there).
+  void Click(int row, int column, bool right = false) {
+    const int top = row < m_list.Count() ? static_cast<int>(m_list.RowRect(row).top)
+                    : m_list.Count() > 0
+                        ? static_cast<int>(m_list.RowRect(m_list.Count() - 1).bottom) + (row - m_list.Count()) * 32
+                        : m_list.HeaderBottom() + row * 32;
+    PostClick(m_listWindow, m_list.ColumnLeft(column) + 10, top + 16, right);
+  }
+  std::vector<std::vector<std::wstring>> Rows() {
+    std::vector<std::vector<std::wstring>> rows;
+    for (int r = 0; r < m_list.Count(); ++r) rows.push_back({m_list.Text(r, 0), m_list.Text(r, 1), m_list.Text(r, 2)});
+    return rows;
+  }
+  // Types `text` over the open editor's selected text and presses `key`;
+  // returns the editor that was typed into.
+  HWND Type(const std::wstring& text, UINT key, HWND other = nullptr) {
+    const HWND editor = Editor(other);
+    if (!editor) return nullptr;
+    PostChars(editor, text);
+    PostKey(editor, key);
+    return editor;
+  }
+  void Close() { ::PostMessageW(m_window, WM_CLOSE, 0, 0); }
+
+ private:
+  HWND m_window;
+  HWND m_listWindow;
+  RemoteList m_list;
+};
+
+using Rows = std::vector<std::vector<std::wstring>>;
+
+void LogIn(Program& program, const std::wstring& password) {
+  const HWND login = program.Dialog(kLoginCaption);
+  ASSERT_NE(nullptr, login);
+  SetText(::GetDlgItem(login, 1002), password);
+  PostCommand(login, IDOK);
+}
+
+class EndToEndTest : public ::testing::Test {
+ protected:
+  EndToEndTest() {
+    wchar_t temp[MAX_PATH] = {};
+    ::GetTempPathW(MAX_PATH, temp);
+    m_appData = std::wstring(temp) + L"zarvik-e2e-" + std::to_wstring(::GetCurrentProcessId());
+    std::filesystem::remove_all(m_appData);
+    std::filesystem::create_directories(m_appData);
+    m_redirect = std::make_unique<AppDataRedirect>(m_appData);
+  }
+  ~EndToEndTest() override {
+    m_redirect.reset();
+    std::error_code ignored;
+    std::filesystem::remove_all(m_appData, ignored);
+  }
+  std::string DataFolder() const { return Utf8(m_appData + L"\\zarvik"); }
+  std::string DbPath() const { return DataFolder() + "\\mydb.dat"; }
+
+  std::wstring m_appData;
+  std::unique_ptr<AppDataRedirect> m_redirect;
+};
+
+TEST_F(EndToEndTest, RecordsSurviveRestartsChangesAndAPasswordChange) {
+  const std::wstring secrets[] = {L"银行卡", L"张三",    L"竹影-密码1", L"O'Brien 100%",
+                                  L"ob'%d",  L"50%off'", L"only-pass",  L"new-密码2"};
+  std::wstring automaticName;
+
+  // First start: the password is set, and three records are typed in.
+  {
+    Program program;
+    ASSERT_TRUE(program.started());
+    const HWND setPassword = program.Dialog(kSetPasswordCaption);
+    ASSERT_NE(nullptr, setPassword);
+    SetText(::GetDlgItem(setPassword, 1006), kPassword);
+    SetText(::GetDlgItem(setPassword, 1007), kPassword);
+    PostCommand(setPassword, IDOK);
+    MainWindow main(program);
+    ASSERT_TRUE(main.open());
+    ASSERT_EQ(0, main.list().Count());
+
+    // A click on the empty list adds the new-record row and opens the cell
+    // under it; Tab moves along the row. Once the name has created the
+    // record, its other cells open with their stored (empty) values.
+    main.Click(0, 0);
+    HWND editor = main.Type(secrets[0], VK_TAB);
+    ASSERT_NE(nullptr, editor);
+    EXPECT_TRUE(main.Shows(L"", editor));
+    editor = main.Type(secrets[1], VK_TAB, editor);
+    EXPECT_TRUE(main.Shows(L"", editor));
+    main.Type(secrets[2], VK_RETURN, editor);
+    ASSERT_TRUE(main.NoEditor());
+
+    main.Click(1, 0);  // the strip below the last record
+    editor = main.Type(secrets[3], VK_TAB);
+    editor = main.Type(secrets[4], VK_TAB, editor);
+    main.Type(secrets[5], VK_RETURN, editor);
+    ASSERT_TRUE(main.NoEditor());
+
+    main.Click(2, 2);  // begun in the password column
+    main.Type(secrets[6], VK_RETURN);
+    ASSERT_TRUE(main.NoEditor());
+
+    const Rows rows = main.Rows();
+    ASSERT_EQ(3u, rows.size());
+    automaticName = rows[2][0];
+    EXPECT_EQ(0u, automaticName.rfind(kAutoPrefix, 0)) << Utf8(automaticName);
+    EXPECT_EQ((Rows{{secrets[0], L"******", L"******"},
+                    {secrets[3], L"******", L"******"},
+                    {automaticName, L"这里输入用户名", L"******"}}),
+              rows);
+    main.Close();
+    EXPECT_EQ(0, program.WaitForExit());
+  }
+
+  // Second start: the records come back masked and open with their stored
+  // values; one is changed, one deleted, and the login password changes.
+  {
+    Program program;
+    LogIn(program, kPassword);
+    MainWindow main(program);
+    ASSERT_TRUE(main.open());
+    EXPECT_EQ((Rows{{secrets[0], L"*******", L"*******"},
+                    {secrets[3], L"*******", L"*******"},
+                    {automaticName, L"*******", L"*******"}}),
+              main.Rows());
+
+    const struct {
+      int row, column;
+      std::wstring stored;
+    } reads[] = {{0, 1, secrets[1]}, {1, 2, secrets[5]}, {2, 1, L""}, {2, 2, secrets[6]}};
+    for (const auto& read : reads) {
+      main.Click(read.row, read.column);
+      const HWND editor = main.Editor();
+      ASSERT_NE(nullptr, editor);
+      EXPECT_TRUE(main.Shows(read.stored)) << read.row << "," << read.column;
+      PostKey(editor, VK_ESCAPE);
+      ASSERT_TRUE(main.NoEditor());
+    }
+
+    main.Click(0, 2);
+    const HWND changed = main.Type(secrets[7], VK_RETURN);
+    ASSERT_NE(nullptr, changed);
+    program.Answer(L"确认修改\"" + secrets[2] + L"\"到\"" + secrets[7] + L"\"么?", IDYES);
+    PostKey(main.Editor(changed), VK_ESCAPE);  // Enter went on to the next row's name
+    ASSERT_TRUE(main.NoEditor());
+
+    main.Click(1, 0, true);
+    const HWND menu = WaitForTopWindow(program.pid(), L"#32768", nullptr, 5);
+    ASSERT_NE(nullptr, menu) << "no context menu";
+    PostKey(main.window(), VK_DOWN);
+    PostKey(main.window(), VK_RETURN);
+    program.Answer(L"确认删除\"" + secrets[3] + L"\"么?", IDYES);
+    ASSERT_TRUE(WaitUntil([&] { return main.list().Count() == 2; }));
+
+    PostCommand(main.window(), 1010);
+    const HWND change = program.Dialog(kChangeCaption);
+    ASSERT_NE(nullptr, change);
+    SetText(::GetDlgItem(change, 1011), kNewPassword);
+    SetText(::GetDlgItem(change, 1007), kNewPassword);
+    PostCommand(change, IDOK);
+    ASSERT_TRUE(WaitUntil([&] { return !::IsWindow(change) || !::IsWindowVisible(change); }));
+    main.Close();
+    EXPECT_EQ(0, program.WaitForExit());
+  }
+
+  // Third start, under the new password.
+  {
+    Program program;
+    LogIn(program, kNewPassword);
+    MainWindow main(program);
+    ASSERT_TRUE(main.open());
+    EXPECT_EQ((Rows{{secrets[0], L"*******", L"*******"}, {automaticName, L"*******", L"*******"}}), main.Rows());
+    main.Click(0, 2);
+    const HWND editor = main.Editor();
+    ASSERT_NE(nullptr, editor);
+    EXPECT_TRUE(main.Shows(secrets[7]));
+    PostKey(editor, VK_ESCAPE);
+    main.Close();
+    EXPECT_EQ(0, program.WaitForExit());
+  }
+
+  // Only the new password opens the file.
+  const struct {
+    std::wstring key;
+    bool opens;
+  } keys[] = {{kNewPassword, true}, {kPassword, false}, {L"", false}};
+  for (const auto& key : keys) {
+    sqlite3* db = openWithKey(DbPath(), Utf8(key.key));
+    ASSERT_NE(nullptr, db);
+    std::vector<Record> records;
+    EXPECT_EQ(key.opens, readRecords(db, &records)) << Utf8(key.key);
+    if (key.opens) {
+      EXPECT_EQ((std::vector<Record>{{Utf8(secrets[0]), Utf8(secrets[1]), Utf8(secrets[7])},
+                                     {Utf8(automaticName), "", Utf8(secrets[6])}}),
+                records);
+    }
+    sqlite3_close(db);
+  }
+
+  // No record text, now or earlier, stands in the clear in the data folder.
+  std::vector<std::wstring> texts(std::begin(secrets), std::end(secrets));
+  texts.push_back(automaticName);
+  for (const std::wstring& text : texts) {
+    EXPECT_EQ(std::vector<std::string>{}, filesContaining(DataFolder(), Utf8(text))) << Utf8(text);
+    EXPECT_EQ(std::vector<std::string>{}, filesContaining(DataFolder(), Utf16Bytes(text))) << Utf8(text);
+  }
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+  int gtestArgc = 1;
+  char* gtestArgv[] = {const_cast<char*>("end_to_end_tests"), nullptr};
+  ::testing::InitGoogleTest(&gtestArgc, gtestArgv);
+  if (argc < 2) {
+    fprintf(stderr, "usage: end_to_end_tests <path of zarvik.exe>\n");
+    return 2;
+  }
+  g_program = argv[1];
+  return RUN_ALL_TESTS();
+}
