@@ -18,6 +18,13 @@ zarvik_add_test(ui_tests
     $<TARGET_OBJECTS:zarvik_resources>
   LIBS zarvik_test_support zarvik_ui)
 
+zarvik_add_test(vault_window_tests
+  SOURCES
+    ui/dialog_driver.cpp
+    ui/vault_dlg_test.cpp
+    $<TARGET_OBJECTS:zarvik_resources>
+  LIBS zarvik_test_support zarvik_ui)
+
 # The built program end to end, in a Wine prefix of its own (scripts/end-to-end.sh).
 add_executable(end_to_end_tests e2e/end_to_end_test.cpp e2e/remote_ui.cpp)
 target_link_libraries(end_to_end_tests PRIVATE zarvik_test_support GTest::gtest comctl32)

@@ -9,18 +9,38 @@
 
 namespace {
 
+struct PendingStep {
+  DialogDriver::Step step;
+  bool sameDialog;  // the dialog of the step before, not a new one
+};
+
 struct DriverState {
-  std::deque<DialogDriver::Step> steps;
+  std::deque<PendingStep> steps;
   std::set<HWND> seen;
+  HWND lastDialog = nullptr;
   UINT_PTR timer = 0;
+  std::deque<int> answers;
+  std::deque<UINT> choices;
   std::vector<MessageBoxRequest> boxes;
+  std::vector<PopupMenuRequest> menus;
   std::vector<CString> shellTargets;
   std::vector<DialogDriver::TimerStart> timers;
 } g_state;
 
 int RecordMessageBox(const MessageBoxRequest& request) {
   g_state.boxes.push_back(request);
-  return IDOK;
+  if (g_state.answers.empty()) return IDOK;
+  const int answer = g_state.answers.front();
+  g_state.answers.pop_front();
+  return answer;
+}
+
+UINT RecordPopupMenu(const PopupMenuRequest& request) {
+  g_state.menus.push_back(request);
+  if (g_state.choices.empty()) return 0;
+  const UINT command = g_state.choices.front();
+  g_state.choices.pop_front();
+  return command;
 }
 
 void RecordShellOpen(const CString& target) { g_state.shellTargets.push_back(target); }
@@ -36,8 +56,24 @@ BOOL CALLBACK FindNewDialog(HWND window, LPARAM result) {
   return TRUE;
 }
 
+void RunFront(HWND dialog) {
+  g_state.lastDialog = dialog;
+  DialogDriver::Step step = std::move(g_state.steps.front().step);
+  g_state.steps.pop_front();
+  step(dialog);
+}
+
 void CALLBACK Poll(HWND, UINT, UINT_PTR, DWORD) {
   if (g_state.steps.empty()) return;
+  if (g_state.steps.front().sameDialog) {
+    const HWND dialog = g_state.lastDialog;
+    if (!::IsWindow(dialog)) {
+      g_state.steps.pop_front();
+    } else if (::IsWindowEnabled(dialog)) {
+      RunFront(dialog);
+    }
+    return;
+  }
   // Forget dialogs that have gone: their handles may come back.
   for (auto it = g_state.seen.begin(); it != g_state.seen.end();) {
     it = ::IsWindow(*it) ? std::next(it) : g_state.seen.erase(it);
@@ -46,9 +82,7 @@ void CALLBACK Poll(HWND, UINT, UINT_PTR, DWORD) {
   ::EnumThreadWindows(::GetCurrentThreadId(), FindNewDialog, reinterpret_cast<LPARAM>(&dialog));
   if (dialog == nullptr) return;
   g_state.seen.insert(dialog);
-  DialogDriver::Step step = std::move(g_state.steps.front());
-  g_state.steps.pop_front();
-  step(dialog);
+  RunFront(dialog);
 }
 
 }  // namespace
@@ -56,12 +90,17 @@ void CALLBACK Poll(HWND, UINT, UINT_PTR, DWORD) {
 DialogDriver::DialogDriver() {
   g_state.steps.clear();
   g_state.seen.clear();
+  g_state.lastDialog = nullptr;
+  g_state.answers.clear();
+  g_state.choices.clear();
   g_state.boxes.clear();
+  g_state.menus.clear();
   g_state.shellTargets.clear();
   g_state.timers.clear();
   AfxSetMessageBoxHook(RecordMessageBox);
   AfxSetShellOpenHook(RecordShellOpen);
   AfxSetTimerHook(RecordTimer);
+  AfxSetPopupMenuHook(RecordPopupMenu);
   g_state.timer = ::SetTimer(nullptr, 0, 10, Poll);
 }
 
@@ -70,16 +109,33 @@ DialogDriver::~DialogDriver() {
   AfxSetMessageBoxHook(nullptr);
   AfxSetShellOpenHook(nullptr);
   AfxSetTimerHook(nullptr);
+  AfxSetPopupMenuHook(nullptr);
   g_state.steps.clear();
 }
 
 DialogDriver& DialogDriver::Then(Step step) {
-  g_state.steps.push_back(std::move(step));
+  g_state.steps.push_back({std::move(step), false});
+  return *this;
+}
+
+DialogDriver& DialogDriver::ThenOnSame(Step step) {
+  g_state.steps.push_back({std::move(step), true});
+  return *this;
+}
+
+DialogDriver& DialogDriver::Answer(std::initializer_list<int> answers) {
+  g_state.answers.insert(g_state.answers.end(), answers);
+  return *this;
+}
+
+DialogDriver& DialogDriver::Choose(std::initializer_list<UINT> commands) {
+  g_state.choices.insert(g_state.choices.end(), commands);
   return *this;
 }
 
 std::size_t DialogDriver::Pending() const { return g_state.steps.size(); }
 const std::vector<MessageBoxRequest>& DialogDriver::MessageBoxes() { return g_state.boxes; }
+const std::vector<PopupMenuRequest>& DialogDriver::PopupMenus() { return g_state.menus; }
 const std::vector<CString>& DialogDriver::ShellTargets() { return g_state.shellTargets; }
 const std::vector<DialogDriver::TimerStart>& DialogDriver::Timers() { return g_state.timers; }
 

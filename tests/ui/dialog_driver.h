@@ -1,13 +1,16 @@
 // Drives the program's real modal dialogs from inside their own message
 // loops: each step runs when the next dialog window opens on this thread,
 // and works on it by window messages. Message boxes and shell calls are
-// answered and recorded through the framework's hooks.
+// answered and recorded through the framework's hooks, and so are pop-up
+// menus.
 #pragma once
 
 #include "framework/cstring.h"
+#include "framework/menu.h"
 #include "framework/message_box.h"
 
 #include <functional>
+#include <initializer_list>
 #include <ostream>
 #include <vector>
 
@@ -24,11 +27,25 @@ class DialogDriver {
 
   // Adds a step for the next dialog that opens.
   DialogDriver& Then(Step step);
+  // Adds a step for the dialog of the step before, run once the messages
+  // that step left posted have been handled by the dialog's own loop, and
+  // while the dialog is enabled (no modal window of its own open). Dropped
+  // when that dialog has gone by then.
+  DialogDriver& ThenOnSame(Step step);
   // Steps not yet run.
   std::size_t Pending() const;
 
-  // Every message box asked for since the driver was made; each is answered IDOK.
+  // The answers the next message boxes get, in order; once they are used
+  // up, each box is answered IDOK.
+  DialogDriver& Answer(std::initializer_list<int> answers);
+  // The commands the next pop-up menus are answered with, in order (0: the
+  // menu is dismissed); once they are used up, each menu is dismissed.
+  DialogDriver& Choose(std::initializer_list<UINT> commands);
+
+  // Every message box asked for since the driver was made.
   static const std::vector<MessageBoxRequest>& MessageBoxes();
+  // Every pop-up menu that would have been shown since the driver was made.
+  static const std::vector<PopupMenuRequest>& PopupMenus();
   // Every target handed to the shell since the driver was made.
   static const std::vector<CString>& ShellTargets();
   // Every timer a window started since the driver was made.

@@ -1,0 +1,864 @@
+// The main window, driven from inside its own modal loop: the record list as
+// it is filled from the store, the clicks and right-clicks on it, deleting,
+// the new-record row, the keyword ordering, the dialogs it opens, the keys
+// that end it, and a vault file with a damaged page.
+#include "ui/vault_dlg.h"
+#include "app/vault_app.h"
+#include "res/resource.h"
+#include "support/vault_files.h"
+#include "ui/login_dlg.h"
+#include "ui/record_texts.h"
+#include "ui/ui_fixture.h"
+
+#include <algorithm>
+#include <cwchar>
+#include <set>
+
+namespace {
+
+// ---- the list as the test sees it -------------------------------------------
+
+struct TextLess {
+  bool operator()(const CString& a, const CString& b) const { return wcscmp(a, b) < 0; }
+};
+using NameSet = std::set<CString, TextLess>;
+
+struct Row {
+  CString cells[3];
+  int index;  // ROWDATA
+  int rowId;
+};
+
+HWND ListOf(HWND dialog) { return ::GetDlgItem(dialog, IDC_RECORD_LIST); }
+
+CString CellText(HWND list, int row, int column) {
+  wchar_t text[512] = {};
+  LVITEMW item{};
+  item.iSubItem = column;
+  item.cchTextMax = 512;
+  item.pszText = text;
+  ::SendMessageW(list, LVM_GETITEMTEXTW, row, reinterpret_cast<LPARAM>(&item));
+  return text;
+}
+
+const ROWDATA* RowDataOf(HWND list, int row) {
+  LVITEMW item{};
+  item.mask = LVIF_PARAM;
+  item.iItem = row;
+  ::SendMessageW(list, LVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item));
+  return reinterpret_cast<const ROWDATA*>(item.lParam);
+}
+
+std::vector<Row> Rows(HWND list) {
+  std::vector<Row> rows;
+  for (int r = 0; r < ListView_GetItemCount(list); ++r) {
+    const ROWDATA* data = RowDataOf(list, r);
+    rows.push_back({{CellText(list, r, 0), CellText(list, r, 1), CellText(list, r, 2)},
+                    data ? data->nIndex : -99,
+                    data ? data->nRowId : -99});
+  }
+  return rows;
+}
+
+std::vector<CString> Names(HWND list) {
+  std::vector<CString> names;
+  for (const Row& row : Rows(list)) names.push_back(row.cells[0]);
+  return names;
+}
+
+bool IsNewRecordRow(const Row& row) {
+  return row.rowId == kNewRecordRowId && row.cells[0] == kPlaceholders[0] && row.cells[1] == kPlaceholders[1] &&
+         row.cells[2] == kPlaceholders[2];
+}
+
+int NewRecordRows(HWND list) {
+  const std::vector<Row> rows = Rows(list);
+  return static_cast<int>(std::count_if(rows.begin(), rows.end(), IsNewRecordRow));
+}
+
+bool LastRowFullyVisible(HWND list) {
+  const int last = ListView_GetItemCount(list) - 1;
+  RECT row{};
+  RECT client{};
+  ListView_GetItemRect(list, last, &row, LVIR_BOUNDS);
+  ::GetClientRect(list, &client);
+  return row.top >= 0 && row.bottom <= client.bottom;
+}
+
+void Select(HWND list, int row) { ListView_SetItemState(list, row, LVIS_SELECTED | LVIS_FOCUSED, 0xF); }
+
+// ---- where to click -----------------------------------------------------------
+
+int HeaderBottom(HWND list) {
+  RECT header{};
+  ::GetWindowRect(ListView_GetHeader(list), &header);
+  ::MapWindowPoints(nullptr, list, reinterpret_cast<POINT*>(&header), 2);
+  return header.bottom;
+}
+
+// The cell's rectangle in the list's client coordinates.
+RECT CellRect(HWND list, int row, int column) {
+  RECT rect{};
+  ListView_GetItemRect(list, row, &rect, LVIR_BOUNDS);
+  for (int i = 0; i < column; ++i) rect.left += ListView_GetColumnWidth(list, i);
+  rect.right = rect.left + ListView_GetColumnWidth(list, column);
+  return rect;
+}
+
+enum class At {
+  kCell,            // the middle of cell (row, column)
+  kStripBelow,      // column `column` of the strip where a row appended now would stand
+  kFarBelow,        // well below the last row and that strip
+  kRightOfColumns,  // on row `row`, to the right of the last column
+};
+
+POINT PointAt(HWND list, At at, int row, int column) {
+  const int count = ListView_GetItemCount(list);
+  const int lastBottom = count ? CellRect(list, count - 1, 0).bottom : HeaderBottom(list);
+  const int columnsRight = CellRect(list, 0, 2).right;
+  switch (at) {
+    case At::kCell: {
+      const RECT cell = CellRect(list, row, column);
+      return {(cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2};
+    }
+    case At::kStripBelow: {
+      const int left = ListView_GetColumnWidth(list, 0) * column;
+      return {left + 30, lastBottom + 16};
+    }
+    case At::kFarBelow: return {30, lastBottom + 32 + 24};
+    case At::kRightOfColumns: {
+      const RECT cell = CellRect(list, row, 2);
+      return {columnsRight + 20, (cell.top + cell.bottom) / 2};
+    }
+  }
+  return {};
+}
+
+// A person's click: the button's messages, through the window's own loop.
+void PostClick(HWND list, POINT point, bool right) {
+  const LPARAM at = MAKELPARAM(point.x, point.y);
+  ::PostMessageW(list, right ? WM_RBUTTONDOWN : WM_LBUTTONDOWN, right ? MK_RBUTTON : MK_LBUTTON, at);
+  ::PostMessageW(list, right ? WM_RBUTTONUP : WM_LBUTTONUP, 0, at);
+}
+
+// The cell editor that is showing, if any.
+HWND VisibleEditor(HWND dialog) {
+  for (HWND child = ::GetWindow(dialog, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+    if (_wcsicmp(WindowClass(child), L"Edit") == 0 && ::GetDlgCtrlID(child) != IDC_SEARCH && ::IsWindowVisible(child)) {
+      return child;
+    }
+  }
+  return nullptr;
+}
+
+// ---- the fixture --------------------------------------------------------------
+
+class VaultWindowTest : public UiTest {
+ protected:
+  // A store holding these records, open as after a login. Each record's user
+  // name and password are made from its name.
+  void StoreRecords(const std::vector<CString>& names) {
+    CloseStore();
+    g_pStore = new CPasswordStore(g_strDbPath, L"pw");
+    ASSERT_TRUE(g_pStore->WriteMarker());
+    ids.clear();
+    for (const CString& name : names) {
+      ids.push_back(g_pStore->InsertRecord(name, UserOf(name), PasswordOf(name)));
+      ASSERT_GT(ids.back(), 0);
+    }
+    stored = names;
+  }
+  void StoreNumbered(int count) {
+    std::vector<CString> names;
+    for (int i = 0; i < count; ++i) {
+      CString name;
+      name.Format(L"记录 %02d", i);
+      names.push_back(name);
+    }
+    StoreRecords(names);
+  }
+  static CString UserOf(const CString& name) { return L"user of " + name; }
+  static CString PasswordOf(const CString& name) { return L"password of " + name; }
+
+  // The names the store holds, in row-id order.
+  static std::vector<CString> StoredNames() {
+    CStringArray records;
+    EXPECT_TRUE(g_pStore->ListRecords(records));
+    std::vector<CString> names;
+    for (int i = 1; i < records.GetSize(); i += 4) names.push_back(records[i]);
+    return names;
+  }
+
+  // Runs the window; the steps given to the driver beforehand work on it,
+  // the last of them closing it. One that stops early (a failed assertion)
+  // leaves it to be closed here.
+  INT_PTR RunWindow() {
+    driver.ThenOnSame([](HWND dlg) {
+      ADD_FAILURE() << "the steps left the window open";
+      CloseDialog(dlg);
+    });
+    g_strKeyword.Empty();
+    CVaultDlg window;
+    const INT_PTR result = window.DoModal();
+    g_strKeyword.Empty();
+    // All but the closing step, unless that one ran.
+    unrunSteps = driver.Pending() > 0 ? driver.Pending() - 1 : 0;
+    return result;
+  }
+
+  std::vector<CString> stored;
+  std::vector<int> ids;
+  std::size_t unrunSteps = 0;
+};
+
+// ---- the window as it opens ------------------------------------------------
+
+TEST_F(VaultWindowTest, OpensWithItsControlsInTabOrderAndTheSearchFieldFocused) {
+  ASSERT_EQ(&theApp, AfxGetApp());  // the program's application object, whose module holds the icon
+  StoreRecords({L"one"});
+  driver.Then([&](HWND dlg) {
+    EXPECT_EQ(CString(L"竹影保险箱"), WindowText(dlg));
+    const LONG_PTR style = ::GetWindowLongPtrW(dlg, GWL_STYLE);
+    EXPECT_TRUE(style & WS_MINIMIZEBOX);
+    EXPECT_FALSE(style & WS_MAXIMIZEBOX);
+    EXPECT_FALSE(style & WS_THICKFRAME);
+    EXPECT_TRUE(::GetWindowLongPtrW(dlg, GWL_EXSTYLE) & WS_EX_APPWINDOW);
+    EXPECT_NE(0, ::SendMessageW(dlg, WM_GETICON, ICON_BIG, 0));
+    EXPECT_NE(0, ::SendMessageW(dlg, WM_GETICON, ICON_SMALL, 0));
+    EXPECT_EQ(::GetDlgItem(dlg, IDC_SEARCH), ::GetFocus());
+    EXPECT_EQ(nullptr, ::GetDlgItem(dlg, IDOK));
+    EXPECT_EQ(nullptr, ::GetDlgItem(dlg, IDCANCEL));
+
+    // Template order, then the three editors, hidden, made at start.
+    std::vector<int> order;
+    for (HWND child = ::GetWindow(dlg, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+      order.push_back(::GetDlgCtrlID(child));
+    }
+    EXPECT_EQ((std::vector<int>{IDC_SEARCH, -1, IDC_RECORD_LIST, IDC_ADD_RECORD, IDC_CHANGE_LOGIN_PASSWORD, IDC_ABOUT,
+                                -1, -1, -1}),
+              order);
+    EXPECT_EQ(nullptr, VisibleEditor(dlg));
+
+    // The system menu ends with the about entry after a separator.
+    HMENU system = ::GetSystemMenu(dlg, FALSE);
+    const int items = ::GetMenuItemCount(system);
+    ASSERT_GE(items, 2);
+    EXPECT_EQ(static_cast<UINT>(IDM_ABOUTBOX), ::GetMenuItemID(system, items - 1));
+    wchar_t text[64] = {};
+    ::GetMenuStringW(system, items - 1, text, 64, MF_BYPOSITION);
+    EXPECT_EQ(CString(L"关于 zarvik(&A)..."), CString(text));
+    MENUITEMINFOW separator{};
+    separator.cbSize = sizeof separator;
+    separator.fMask = MIIM_FTYPE;
+    ::GetMenuItemInfoW(system, items - 2, TRUE, &separator);
+    EXPECT_TRUE(separator.fType & MFT_SEPARATOR);
+
+    HWND list = ListOf(dlg);
+    EXPECT_EQ(static_cast<DWORD>(LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES), ListView_GetExtendedListViewStyle(list));
+    const wchar_t* headers[] = {L"名称", L"用户名", L"密码"};
+    for (int c = 0; c < 3; ++c) {
+      EXPECT_EQ(120, ListView_GetColumnWidth(list, c));
+      wchar_t header[32] = {};
+      LVCOLUMNW column{};
+      column.mask = LVCF_TEXT | LVCF_FMT;
+      column.pszText = header;
+      column.cchTextMax = 32;
+      ListView_GetColumn(list, c, &column);
+      EXPECT_EQ(CString(headers[c]), CString(header));
+      EXPECT_EQ(LVCFMT_LEFT, column.fmt & LVCFMT_JUSTIFYMASK);
+    }
+    // One-pixel images make the rows 32 pixels high (and the grid lines may add their own).
+    HIMAGELIST images = ListView_GetImageList(list, LVSIL_SMALL);
+    int cx = 0;
+    int cy = 0;
+    ASSERT_TRUE(ImageList_GetIconSize(images, &cx, &cy));
+    EXPECT_EQ(1, cx);
+    EXPECT_EQ(32, cy);
+    EXPECT_LE(32, CellRect(list, 0, 0).bottom - CellRect(list, 0, 0).top);
+    EXPECT_GE(33, CellRect(list, 0, 0).bottom - CellRect(list, 0, 0).top);
+    CloseDialog(dlg);
+  });
+  EXPECT_EQ(IDCANCEL, RunWindow());
+}
+
+TEST_F(VaultWindowTest, ListsEveryRecordInStoreOrderWithMaskedFields) {
+  StoreRecords({L"网上银行", L"mail", L"", L"名字 with spaces ", L"ｆｕｌｌ　ｗｉｄｔｈ"});
+  // Deleting one leaves a gap in the row ids; an empty user name and password
+  // are masked all the same.
+  g_pStore->DeleteRecord(ids[1]);
+  g_pStore->UpdateField(ids[2], kFieldUserName, L"");
+  g_pStore->UpdateField(ids[2], kFieldPassword, L"");
+  const int extra = g_pStore->InsertRecord(L"最后", L"u", L"p");
+  driver.Then([&](HWND dlg) {
+    HWND list = ListOf(dlg);
+    const std::vector<Row> rows = Rows(list);
+    const std::vector<CString> names = {stored[0], stored[2], stored[3], stored[4], L"最后"};
+    const std::vector<int> rowIds = {ids[0], ids[2], ids[3], ids[4], extra};
+    ASSERT_EQ(names.size(), rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      EXPECT_EQ(names[i], rows[i].cells[0]);
+      EXPECT_EQ(CString(L"*******"), rows[i].cells[1]);
+      EXPECT_EQ(CString(L"*******"), rows[i].cells[2]);
+      EXPECT_EQ(static_cast<int>(i), rows[i].index);
+      EXPECT_EQ(rowIds[i], rows[i].rowId);
+    }
+    EXPECT_EQ(-1, ListView_GetNextItem(list, -1, LVNI_SELECTED));
+    CloseDialog(dlg);
+  });
+  RunWindow();
+  EXPECT_TRUE(DialogDriver::MessageBoxes().empty());
+}
+
+TEST_F(VaultWindowTest, EmptyStoreGivesAnEmptyList) {
+  StoreRecords({});
+  int rows = -1;
+  driver.Then([&](HWND dlg) {
+    rows = ListView_GetItemCount(ListOf(dlg));
+    CloseDialog(dlg);
+  });
+  RunWindow();
+  EXPECT_EQ(0, rows);
+  EXPECT_TRUE(DialogDriver::MessageBoxes().empty());
+}
+
+// ---- clicks -------------------------------------------------------------------
+
+struct ClickCase {
+  const char* name;
+  int records;
+  bool newRowFirst;  // button 1005 pressed before the click
+  At at;
+  int row, column;
+  int rowsAfter;
+  int editRow, editColumn;  // the cell the editor opens on; -1: none opens
+};
+
+void PrintTo(const ClickCase& c, std::ostream* out) { *out << c.name; }
+
+class ClickTest : public VaultWindowTest, public ::testing::WithParamInterface<ClickCase> {};
+
+TEST_P(ClickTest, OpensACellOrMakesSureTheNewRecordRowExists) {
+  const ClickCase& c = GetParam();
+  StoreNumbered(c.records);
+  driver
+      .Then([&](HWND dlg) {
+        if (c.newRowFirst) Click(dlg, IDC_ADD_RECORD);
+        HWND list = ListOf(dlg);
+        const POINT point = PointAt(list, c.at, c.row, c.column);
+        RECT client{};
+        ::GetClientRect(list, &client);
+        ASSERT_TRUE(::PtInRect(&client, point)) << point.x << "," << point.y;
+        PostClick(list, point, false);
+      })
+      .ThenOnSame([&](HWND dlg) {
+        HWND list = ListOf(dlg);
+        const std::vector<Row> rows = Rows(list);
+        ASSERT_EQ(static_cast<std::size_t>(c.rowsAfter), rows.size());
+        const bool newRow = c.rowsAfter > c.records;
+        EXPECT_EQ(newRow ? 1 : 0, NewRecordRows(list));
+        if (newRow) {
+          EXPECT_TRUE(IsNewRecordRow(rows.back()));
+          EXPECT_EQ(c.rowsAfter - 1, rows.back().index);
+          EXPECT_TRUE(LastRowFullyVisible(list));
+        }
+        for (int r = 0; r < c.records; ++r) EXPECT_EQ(ids[r], rows[r].rowId);
+
+        HWND editor = VisibleEditor(dlg);
+        if (c.editRow < 0) {
+          EXPECT_EQ(nullptr, editor);
+        } else {
+          ASSERT_NE(nullptr, editor);
+          EXPECT_EQ(editor, ::GetFocus());
+          RECT edit{};
+          ::GetWindowRect(editor, &edit);
+          ::MapWindowPoints(nullptr, list, reinterpret_cast<POINT*>(&edit), 2);
+          const RECT cell = CellRect(list, c.editRow, c.editColumn);
+          EXPECT_EQ(cell.top, edit.top);
+          EXPECT_EQ(cell.bottom, edit.bottom);
+          EXPECT_LE(cell.left, edit.left);
+          EXPECT_LE(edit.left, cell.left + 2);
+          EXPECT_GT(edit.right, edit.left + 100);
+          // A stored user name or password shows its value, not the mask.
+          const Row& row = rows[c.editRow];
+          CString expected = row.cells[c.editColumn];
+          if (row.rowId != kNewRecordRowId && c.editColumn == 1) expected = UserOf(row.cells[0]);
+          if (row.rowId != kNewRecordRowId && c.editColumn == 2) expected = PasswordOf(row.cells[0]);
+          EXPECT_EQ(expected, WindowText(editor));
+          ::SendMessageW(editor, WM_KEYDOWN, VK_ESCAPE, 0);
+        }
+        CloseDialog(dlg);
+      });
+  RunWindow();
+  EXPECT_EQ(0u, unrunSteps);
+  EXPECT_TRUE(DialogDriver::MessageBoxes().empty());
+  EXPECT_EQ(stored, StoredNames());  // a click stores nothing
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Points, ClickTest,
+    ::testing::Values(ClickCase{"EmptyListFarBelow", 0, false, At::kFarBelow, 0, 0, 1, -1, -1},
+                      ClickCase{"EmptyListWhereTheNewRowComes", 0, false, At::kStripBelow, 0, 1, 1, 0, 1},
+                      ClickCase{"NameCell", 3, false, At::kCell, 1, 0, 3, 1, 0},
+                      ClickCase{"UserNameCell", 3, false, At::kCell, 0, 1, 3, 0, 1},
+                      ClickCase{"PasswordCell", 3, false, At::kCell, 2, 2, 3, 2, 2},
+                      ClickCase{"StripBelowTheLastRecord", 3, false, At::kStripBelow, 0, 2, 4, 3, 2},
+                      ClickCase{"FarBelowTheLastRecord", 3, false, At::kFarBelow, 0, 0, 4, -1, -1},
+                      ClickCase{"RightOfTheLastColumn", 3, false, At::kRightOfColumns, 1, 0, 4, -1, -1},
+                      ClickCase{"RightOfTheLastColumnOfAScrollingList", 20, false, At::kRightOfColumns, 0, 0, 21, -1,
+                                -1},
+                      ClickCase{"FarBelowWhileTheNewRowExists", 3, true, At::kFarBelow, 0, 0, 4, -1, -1},
+                      ClickCase{"RightOfTheNewRow", 3, true, At::kRightOfColumns, 3, 0, 4, -1, -1},
+                      ClickCase{"NewRowCell", 3, true, At::kCell, 3, 1, 4, 3, 1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---- right-clicks -------------------------------------------------------------
+
+struct RightClickCase {
+  const char* name;
+  int records;
+  bool newRowFirst;
+  At at;
+  int row, column;
+  UINT menuCommand;  // the command of the pop-up offered; 0: none
+};
+
+void PrintTo(const RightClickCase& c, std::ostream* out) { *out << c.name; }
+
+class RightClickTest : public VaultWindowTest, public ::testing::WithParamInterface<RightClickCase> {};
+
+TEST_P(RightClickTest, OffersTheMenuThatFits) {
+  const RightClickCase& c = GetParam();
+  StoreNumbered(c.records);
+  POINT screen{};
+  HWND window = nullptr;
+  driver
+      .Then([&](HWND dlg) {
+        window = dlg;
+        if (c.newRowFirst) Click(dlg, IDC_ADD_RECORD);
+        HWND list = ListOf(dlg);
+        const POINT point = PointAt(list, c.at, c.row, c.column);
+        screen = point;
+        ::ClientToScreen(list, &screen);
+        PostClick(list, point, true);
+      })
+      .ThenOnSame([&](HWND dlg) {
+        // A dismissed menu changes nothing.
+        EXPECT_EQ(c.records + (c.newRowFirst ? 1 : 0), ListView_GetItemCount(ListOf(dlg)));
+        CloseDialog(dlg);
+      });
+  RunWindow();
+  EXPECT_EQ(0u, unrunSteps);
+  const auto& menus = DialogDriver::PopupMenus();
+  if (c.menuCommand == 0) {
+    EXPECT_TRUE(menus.empty());
+  } else {
+    ASSERT_EQ(1u, menus.size());
+    EXPECT_EQ(c.menuCommand, menus[0].firstCommand);
+    EXPECT_EQ(screen.x, menus[0].x);
+    EXPECT_EQ(screen.y, menus[0].y);
+    EXPECT_EQ(static_cast<UINT>(TPM_LEFTALIGN | TPM_TOPALIGN | TPM_LEFTBUTTON), menus[0].flags);
+    EXPECT_EQ(window, menus[0].owner);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Points, RightClickTest,
+    ::testing::Values(RightClickCase{"StoredRecord", 3, false, At::kCell, 1, 1, ID_DELETE_RECORD},
+                      RightClickCase{"NewRecordRow", 3, true, At::kCell, 3, 0, 0},
+                      RightClickCase{"EmptySpace", 3, false, At::kFarBelow, 0, 0, ID_NEW_RECORD},
+                      RightClickCase{"RightOfTheLastColumn", 3, false, At::kRightOfColumns, 0, 0, ID_NEW_RECORD},
+                      RightClickCase{"EmptySpaceWhileTheNewRowExists", 3, true, At::kFarBelow, 0, 0, 0},
+                      RightClickCase{"EmptyList", 0, false, At::kFarBelow, 0, 0, ID_NEW_RECORD}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(VaultWindowTest, ContextMenuCommandsActOnTheRowRightClicked) {
+  StoreRecords({L"甲", L"乙", L"丙"});
+  driver.Choose({ID_DELETE_RECORD, ID_NEW_RECORD}).Answer({IDYES});
+  driver
+      .Then([&](HWND dlg) {
+        HWND list = ListOf(dlg);
+        Select(list, 0);  // the right-click moves the selection to its row
+        PostClick(list, PointAt(list, At::kCell, 1, 2), true);
+      })
+      .ThenOnSame([&](HWND dlg) {
+        HWND list = ListOf(dlg);
+        EXPECT_EQ((std::vector<CString>{L"甲", L"丙"}), Names(list));
+        PostClick(list, PointAt(list, At::kFarBelow, 0, 0), true);
+      })
+      .ThenOnSame([&](HWND dlg) {
+        HWND list = ListOf(dlg);
+        ASSERT_EQ(3, ListView_GetItemCount(list));
+        EXPECT_TRUE(IsNewRecordRow(Rows(list)[2]));
+        EXPECT_EQ(nullptr, VisibleEditor(dlg));  // the menu's row opens no editor
+        CloseDialog(dlg);
+      });
+  RunWindow();
+  EXPECT_EQ(0u, unrunSteps);
+  ASSERT_EQ(1u, DialogDriver::MessageBoxes().size());
+  EXPECT_EQ(CString(L"确认删除\"乙\"么?"), DialogDriver::MessageBoxes()[0].text);
+  EXPECT_EQ((std::vector<CString>{L"甲", L"丙"}), StoredNames());
+}
+
+// ---- deleting -------------------------------------------------------------------
+
+struct DeleteCase {
+  const char* name;
+  int selected;  // the row selected; -1: none; 3: the new-record row
+  int answer;
+  bool storeRefuses;
+  std::vector<CString> boxes;  // the message boxes' texts
+  std::vector<CString> rowsAfter;
+  bool newRowAfter;
+};
+
+void PrintTo(const DeleteCase& c, std::ostream* out) { *out << c.name; }
+
+class DeleteTest : public VaultWindowTest, public ::testing::WithParamInterface<DeleteCase> {};
+
+TEST_P(DeleteTest, AsksThenDeletesAndReloads) {
+  const DeleteCase& c = GetParam();
+  StoreRecords({L"甲", L"乙", L"丙"});
+  // Another connection holding the write lock makes the delete fail; reading stays possible.
+  sqlite3* other = c.storeRefuses ? openWithKey(DbFile(), "pw") : nullptr;
+  if (other) {
+    ASSERT_EQ(SQLITE_OK, sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr));
+  }
+  driver.Answer({c.answer});
+  driver
+      .Then([&](HWND dlg) {
+        Click(dlg, IDC_ADD_RECORD);
+        if (c.selected >= 0) Select(ListOf(dlg), c.selected);
+        ::SendMessageW(dlg, WM_COMMAND, MAKEWPARAM(ID_DELETE_RECORD, 0), 0);
+      })
+      .ThenOnSame([&](HWND dlg) {
+        HWND list = ListOf(dlg);
+        std::vector<CString> names = Names(list);
+        EXPECT_EQ(c.newRowAfter ? 1 : 0, NewRecordRows(list));
+        if (c.newRowAfter) names.pop_back();
+        EXPECT_EQ(c.rowsAfter, names);
+        CloseDialog(dlg);
+      });
+  RunWindow();
+  if (other) {
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+  }
+  EXPECT_EQ(0u, unrunSteps);
+  std::vector<CString> texts;
+  for (const MessageBoxRequest& box : DialogDriver::MessageBoxes()) {
+    texts.push_back(box.text);
+    EXPECT_EQ(AfxGetAppTitle(), box.caption);
+  }
+  EXPECT_EQ(c.boxes, texts);
+  if (!texts.empty()) {
+    EXPECT_EQ(static_cast<UINT>(MB_YESNO | MB_ICONEXCLAMATION), DialogDriver::MessageBoxes()[0].type);
+  }
+  EXPECT_EQ(c.rowsAfter, StoredNames());
+}
+
+CString Refusal(const wchar_t* name) {
+  CString text;
+  text.Format(kDeleteFailedMessage, name);
+  return text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, DeleteTest,
+    ::testing::Values(DeleteCase{"No", 1, IDNO, false, {L"确认删除\"乙\"么?"}, {L"甲", L"乙", L"丙"}, true},
+                      DeleteCase{"Yes", 1, IDYES, false, {L"确认删除\"乙\"么?"}, {L"甲", L"丙"}, false},
+                      DeleteCase{"YesButTheStoreRefuses",
+                                 1,
+                                 IDYES,
+                                 true,
+                                 {L"确认删除\"乙\"么?", Refusal(L"乙")},
+                                 {L"甲", L"乙", L"丙"},
+                                 false},
+                      DeleteCase{"NothingSelected", -1, IDYES, false, {}, {L"甲", L"乙", L"丙"}, true},
+                      DeleteCase{"NewRecordRowSelected", 3, IDYES, false, {}, {L"甲", L"乙", L"丙"}, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---- the new-record row ----------------------------------------------------------
+
+TEST_F(VaultWindowTest, SecondPressOfAddOnlyScrollsToTheRowTheFirstAdded) {
+  StoreNumbered(20);
+  driver.Then([&](HWND dlg) {
+    HWND list = ListOf(dlg);
+    Click(dlg, IDC_ADD_RECORD);
+    ASSERT_EQ(21, ListView_GetItemCount(list));
+    EXPECT_TRUE(IsNewRecordRow(Rows(list)[20]));
+    EXPECT_TRUE(LastRowFullyVisible(list));
+
+    ListView_EnsureVisible(list, 0, FALSE);
+    ASSERT_EQ(0, ListView_GetTopIndex(list));
+    Click(dlg, IDC_ADD_RECORD);
+    EXPECT_EQ(21, ListView_GetItemCount(list));
+    EXPECT_EQ(1, NewRecordRows(list));
+    EXPECT_TRUE(LastRowFullyVisible(list));
+    EXPECT_EQ(nullptr, VisibleEditor(dlg));  // the button opens no editor
+    CloseDialog(dlg);
+  });
+  RunWindow();
+  EXPECT_EQ(std::vector<CString>(stored), StoredNames());
+}
+
+// ---- the keyword -------------------------------------------------------------------
+
+const std::vector<CString> kKeywordNames = {L"Bank", L"mail 163", L"网银",          L"GMail",
+                                            L"邮箱", L"MAILBOX",  L"ｍａｉｌ 全角", L"银行卡"};
+
+struct KeywordCase {
+  const char* name;
+  CString typed;
+  CString keyword;  // g_strKeyword afterwards
+  NameSet matches;  // the names that come first
+  bool storeOrder;  // no keyword: ascending row id
+};
+
+void PrintTo(const KeywordCase& c, std::ostream* out) { *out << c.name; }
+
+class KeywordTest : public VaultWindowTest, public ::testing::WithParamInterface<KeywordCase> {};
+
+TEST_P(KeywordTest, MatchingNamesComeFirstAndTheNewRecordRowStaysLast) {
+  const KeywordCase& c = GetParam();
+  StoreRecords(kKeywordNames);
+  driver.Then([&](HWND dlg) {
+    HWND list = ListOf(dlg);
+    Click(dlg, IDC_ADD_RECORD);
+    // An ordering by another keyword first, so that the rows stand out of store order.
+    SetText(dlg, IDC_SEARCH, L"银");
+    ASSERT_EQ(CString(L"网银"), Names(list)[0]);
+    ListView_EnsureVisible(list, ListView_GetItemCount(list) - 1, FALSE);
+
+    SetText(dlg, IDC_SEARCH, c.typed);
+    EXPECT_EQ(c.keyword, g_strKeyword);
+    EXPECT_EQ(0, ListView_GetTopIndex(list));
+    const std::vector<Row> rows = Rows(list);
+    ASSERT_EQ(kKeywordNames.size() + 1, rows.size());
+    EXPECT_TRUE(IsNewRecordRow(rows.back()));
+    if (c.storeOrder) {
+      for (std::size_t i = 0; i < kKeywordNames.size(); ++i) EXPECT_EQ(kKeywordNames[i], rows[i].cells[0]);
+    } else {
+      const std::size_t first = c.matches.size();
+      for (std::size_t i = 0; i + 1 < rows.size(); ++i) {
+        EXPECT_EQ(i < first, c.matches.count(rows[i].cells[0]) == 1)
+            << "row " << i << ": " << WideToUtf8(rows[i].cells[0]);
+      }
+    }
+    // The rows keep their data.
+    for (const Row& row : rows) {
+      if (row.rowId == kNewRecordRowId) continue;
+      const auto at = std::find(kKeywordNames.begin(), kKeywordNames.end(), row.cells[0]);
+      ASSERT_NE(kKeywordNames.end(), at);
+      EXPECT_EQ(ids[at - kKeywordNames.begin()], row.rowId);
+      EXPECT_EQ(CString(kListMask), row.cells[1]);
+    }
+    CloseDialog(dlg);
+  });
+  RunWindow();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keywords, KeywordTest,
+    ::testing::Values(KeywordCase{"AsciiCapitals", L"MAIL", L"mail", {L"mail 163", L"GMail", L"MAILBOX"}, false},
+                      KeywordCase{
+                          "BlanksAround", L" \tMaIl\x3000 ", L"mail", {L"mail 163", L"GMail", L"MAILBOX"}, false},
+                      KeywordCase{"FullWidthCapitalsAreNotLowered", L"ＭＡＩＬ", L"ＭＡＩＬ", {}, false},
+                      KeywordCase{"FullWidthLetters", L"ｍａｉｌ", L"ｍａｉｌ", {L"ｍａｉｌ 全角"}, false},
+                      KeywordCase{"Chinese", L"银", L"银", {L"网银", L"银行卡"}, false},
+                      KeywordCase{"InnerBlankKept", L"l 1", L"l 1", {L"mail 163"}, false},
+                      KeywordCase{"NoBreakSpaceIsNotBlank", L"\xa0", L"\xa0", {}, false},
+                      KeywordCase{"BlanksOnly", L" \t\x3000 ", L"", {}, true},
+                      KeywordCase{"Cleared", L"", L"", {}, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(VaultWindowTest, ReloadShowsStoreOrderWhileTheKeywordStays) {
+  StoreRecords(kKeywordNames);
+  driver
+      .Then([&](HWND dlg) {
+        Click(dlg, IDC_ADD_RECORD);
+        SetText(dlg, IDC_SEARCH, L"Mail");
+        ASSERT_NE(kKeywordNames[0], Names(ListOf(dlg))[0]);
+        ::PostMessageW(dlg, WM_RELOAD_LIST, 0, 0);
+      })
+      .ThenOnSame([&](HWND dlg) {
+        HWND list = ListOf(dlg);
+        EXPECT_EQ(kKeywordNames, Names(list));  // the unsaved new-record row is gone too
+        EXPECT_EQ(CString(L"Mail"), GetText(dlg, IDC_SEARCH));
+        EXPECT_EQ(CString(L"mail"), g_strKeyword);
+        // The next change of the search field brings the keyword order back.
+        SetText(dlg, IDC_SEARCH, L"Mail ");
+        const std::vector<CString> names = Names(list);
+        EXPECT_EQ((NameSet{L"mail 163", L"GMail", L"MAILBOX"}), NameSet(names.begin(), names.begin() + 3));
+        CloseDialog(dlg);
+      });
+  RunWindow();
+  EXPECT_EQ(0u, unrunSteps);
+}
+
+// ---- dialogs opened from the window ---------------------------------------------------
+
+struct OpenCase {
+  const char* name;
+  UINT message;  // sent to the window
+  WPARAM wParam;
+  const wchar_t* caption;  // of the dialog that opens
+};
+
+void PrintTo(const OpenCase& c, std::ostream* out) { *out << c.name; }
+
+class OpenDialogTest : public VaultWindowTest, public ::testing::WithParamInterface<OpenCase> {};
+
+TEST_P(OpenDialogTest, OpensOwnedByTheWindowAndLeavesTheListAlone) {
+  const OpenCase& c = GetParam();
+  StoreRecords({L"甲", L"乙"});
+  HWND window = nullptr;
+  CString caption;
+  bool windowDisabled = false;
+  HWND owner = nullptr;
+  driver
+      .Then([&](HWND dlg) {
+        window = dlg;
+        Click(dlg, IDC_ADD_RECORD);
+        const LPARAM control =
+            c.message == WM_COMMAND ? reinterpret_cast<LPARAM>(::GetDlgItem(dlg, LOWORD(c.wParam))) : 0;
+        ::SendMessageW(dlg, c.message, c.wParam, control);
+        EXPECT_EQ(3, ListView_GetItemCount(ListOf(dlg)));
+        CloseDialog(dlg);
+      })
+      .Then([&](HWND dlg) {
+        caption = WindowText(dlg);
+        owner = ::GetWindow(dlg, GW_OWNER);
+        windowDisabled = !::IsWindowEnabled(window);
+        CloseDialog(dlg);
+      });
+  EXPECT_EQ(IDCANCEL, RunWindow());
+  EXPECT_EQ(0u, unrunSteps);
+  EXPECT_EQ(CString(c.caption), caption);
+  EXPECT_EQ(window, owner);
+  EXPECT_TRUE(windowDisabled);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, OpenDialogTest,
+    ::testing::Values(OpenCase{"AboutButton", WM_COMMAND, MAKEWPARAM(IDC_ABOUT, BN_CLICKED), L"关于竹影保险箱"},
+                      OpenCase{"AboutSystemMenuEntry", WM_SYSCOMMAND, IDM_ABOUTBOX, L"关于竹影保险箱"},
+                      OpenCase{"AboutSystemMenuEntryWithLowBits", WM_SYSCOMMAND, IDM_ABOUTBOX | 0x3, L"关于竹影保险箱"},
+                      OpenCase{"ChangePasswordButton", WM_COMMAND, MAKEWPARAM(IDC_CHANGE_LOGIN_PASSWORD, BN_CLICKED),
+                               L"修改登录密码"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---- keys and the close box ----------------------------------------------------------
+
+struct EndCase {
+  const char* name;
+  int focus;  // the control that has the keyboard focus; 0: a cell editor
+  UINT message;
+  WPARAM wParam;
+  INT_PTR result;  // -2: the window stays open
+};
+
+void PrintTo(const EndCase& c, std::ostream* out) { *out << c.name; }
+
+class EndTest : public VaultWindowTest, public ::testing::WithParamInterface<EndCase> {};
+
+TEST_P(EndTest, DefaultPathsEndTheWindow) {
+  const EndCase& c = GetParam();
+  StoreRecords({L"甲", L"乙"});
+  bool stayedOpen = false;
+  driver
+      .Then([&](HWND dlg) {
+        HWND list = ListOf(dlg);
+        if (c.focus == 0) {
+          PostClick(list, PointAt(list, At::kCell, 0, 0), false);
+        } else {
+          ::SetFocus(::GetDlgItem(dlg, c.focus));
+        }
+      })
+      .ThenOnSame([&](HWND dlg) {
+        HWND target = ::GetFocus();
+        if (c.focus == 0) {
+          EXPECT_EQ(VisibleEditor(dlg), target);
+        } else {
+          EXPECT_EQ(::GetDlgItem(dlg, c.focus), target);
+        }
+        if (c.message == WM_SYSCOMMAND) target = dlg;
+        ::PostMessageW(target, c.message, c.wParam, 0);
+      })
+      .ThenOnSame([&](HWND dlg) {
+        stayedOpen = true;
+        CloseDialog(dlg);
+      });
+  const INT_PTR result = RunWindow();
+  EXPECT_EQ(c.result == -2, stayedOpen);
+  if (c.result != -2) {
+    EXPECT_EQ(c.result, result);
+  }
+  EXPECT_EQ((std::vector<CString>{L"甲", L"乙"}), StoredNames());
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, EndTest,
+                         ::testing::Values(EndCase{"EnterInTheSearchField", IDC_SEARCH, WM_KEYDOWN, VK_RETURN, IDOK},
+                                           EndCase{"EnterInTheList", IDC_RECORD_LIST, WM_KEYDOWN, VK_RETURN, IDOK},
+                                           EndCase{"EscapeInTheSearchField", IDC_SEARCH, WM_KEYDOWN, VK_ESCAPE,
+                                                   IDCANCEL},
+                                           EndCase{"CloseBox", IDC_SEARCH, WM_SYSCOMMAND, SC_CLOSE, IDCANCEL},
+                                           EndCase{"EnterInACellEditor", 0, WM_KEYDOWN, VK_RETURN, -2},
+                                           EndCase{"EscapeInACellEditor", 0, WM_KEYDOWN, VK_ESCAPE, -2}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---- a damaged vault ---------------------------------------------------------------------
+
+struct DamageCase {
+  const char* name;
+  bool lastPage;  // the file's last page (the last records); else the records' root page
+  bool someShown;
+};
+
+void PrintTo(const DamageCase& c, std::ostream* out) { *out << c.name; }
+
+class DamagedVaultTest : public VaultWindowTest, public ::testing::WithParamInterface<DamageCase> {};
+
+TEST_P(DamagedVaultTest, LogsInThenSaysTheFileIsDamagedAndShowsWhatCouldBeRead) {
+  const DamageCase& c = GetParam();
+  StoreNumbered(120);  // several pages of records
+  CloseStore();
+  Bytes file = readFileBytes(DbFile());
+  const std::size_t pages = file.size() / 1024;
+  ASSERT_GT(pages, 5u);
+  // Page 2 holds the marker, page 3 is the records' root.
+  const std::size_t page = c.lastPage ? pages : 3;
+  file[(page - 1) * 1024 + 512] ^= 0x01;  // the whole page decrypts to other bytes
+  writeFileBytes(DbFile(), file);
+
+  driver.Then([&](HWND dlg) {
+    SetText(dlg, IDC_LOGIN_PASSWORD, L"pw");
+    Click(dlg, IDOK);
+  });
+  CLoginDlg login;
+  ASSERT_EQ(IDOK, login.DoModal());
+  ASSERT_NE(nullptr, g_pStore);
+
+  std::vector<CString> shown;
+  driver.Then([&](HWND dlg) {
+    shown = Names(ListOf(dlg));
+    CloseDialog(dlg);
+  });
+  RunWindow();
+  ASSERT_EQ(1u, DialogDriver::MessageBoxes().size());
+  CString message;
+  message.Format(kDamagedFileMessage, g_strDbPath.GetString());
+  EXPECT_EQ(message, DialogDriver::MessageBoxes()[0].text);
+  EXPECT_NE(-1, message.Find(g_strDbPath));
+  EXPECT_EQ(static_cast<UINT>(MB_OK | MB_ICONEXCLAMATION), DialogDriver::MessageBoxes()[0].type);
+  // What is shown is the records from the first on, as far as they could be read.
+  EXPECT_LT(shown.size(), stored.size());
+  EXPECT_EQ(c.someShown, !shown.empty());
+  EXPECT_TRUE(std::equal(shown.begin(), shown.end(), stored.begin()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, DamagedVaultTest,
+                         ::testing::Values(DamageCase{"LastRecordsPage", true, true},
+                                           DamageCase{"RecordsRootPage", false, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
