@@ -6,16 +6,29 @@
 // the engine's direct overflow reads) decrypt whole pages and copy the range
 // asked for.
 //
+// Page size: the cipher works on blocks of exactly 1024 bytes, so a keyed
+// database keeps 1024-byte pages. The layer refuses the page_size pragma for
+// any other size with an error (the engine changes nothing then), and as a
+// last line refuses to write a page 1 that declares another size or to cut
+// the file inside a page, which is how a VACUUM to another size (asked for
+// through another schema's pragma) or a backup from a file of another size
+// would end; such a statement fails and is rolled back.
+//
 // Rollback journal: header, page numbers and checksums stay in the clear;
 // each page image is encrypted under readKey, and the checksum stored after
 // it is the engine's checksum taken over the encrypted image. The engine
 // writes and reads a record as three calls (page number, image, checksum),
-// so the layer recognises an image by its size and the checksum by its
-// place right after the image. The engine's checksum is its nonce plus a sum
-// of sampled image bytes, so moving it between the plain and the encrypted
-// image is a shift by the difference of the two sums: a checksum that
-// matched its stored image still matches after the shift, and one that did
-// not still does not, whatever key is attached.
+// so the layer recognises an image by its place, right after a page number,
+// and the checksum by its place right after the image. The one record that
+// is not a page is the super-journal name of a commit over attached
+// databases: it follows the lock-byte page's number, and it and its tail
+// (length, checksum, magic) pass in the clear. Under a key an image of any
+// size but 1024 bytes is refused rather than written in the clear. The
+// engine's checksum is its nonce plus a sum of sampled image bytes, so
+// moving it between the plain and the encrypted image is a shift by the
+// difference of the two sums: a checksum that matched its stored image still
+// matches after the shift, and one that did not still does not, whatever
+// key is attached.
 //
 // Rollback copies each journal image back into the database file. The layer
 // recognises that write (same buffer, same page, same bytes as the image it
@@ -23,8 +36,20 @@
 // so rolling back needs no key and restores the file's own bytes even under
 // a wrong key, no key, or in the middle of a re-key.
 //
-// The layer reports 512-byte sectors and hides atomic-write, safe-append and
-// powersafe-overwrite, so that the journal keeps its classic layout.
+// Sectors: the layer hides atomic-write, safe-append and powersafe-overwrite,
+// so that the journal keeps its classic layout, and reports 512-byte sectors
+// as long as the layer beneath has powersafe overwrite, as the platform's
+// own layer has by default on Windows and Unix (SQLITE_POWERSAFE_OVERWRITE=1):
+// a crash in the middle of a write damages no bytes outside it, so a
+// 1024-byte page, always written whole, never tears a neighbour that the
+// journal does not hold, and the journal has a 512-byte header. Over a layer
+// without it (a device that may tear a whole larger sector, or the engine's
+// crash simulator) the layer passes that sector size up instead, so that the
+// engine journals every page sharing a sector with a write; the journal's
+// header then fills a sector too, which the place-based recognition above
+// keeps in the clear. Whoever changes the layer beneath must keep this
+// pairing: reporting 512 over a layer that tears larger sectors loses
+// committed pages in a crash.
 #include "codec/codec_vfs.h"
 
 #include "codec/codec.h"
@@ -36,6 +61,18 @@ namespace {
 
 constexpr int kSectorSize = 512;
 constexpr int kPageNumberSize = 4;  // page number and checksum fields of a journal record
+
+// The journal record that holds a super-journal name starts with the number
+// of the lock-byte page, which no page record can carry; after the name come
+// its length, its checksum and the journal magic.
+constexpr int kSuperJournalTailSize = 4 + 4 + 8;
+
+// The lock-byte page: the page holding the engine's lock bytes, 1 GiB into
+// the file unless a test has moved them (asking with 0 changes nothing).
+std::uint32_t lockBytePage() {
+  const int pendingByte = sqlite3_test_control(SQLITE_TESTCTRL_PENDING_BYTE, 0u);
+  return static_cast<std::uint32_t>((pendingByte > 0 ? pendingByte : 0x40000000) / kCodecPageSize + 1);
+}
 
 // The layer's state for one open file. The underlying file follows it.
 struct CodecFile {
@@ -50,8 +87,9 @@ struct CodecFile {
   // page number before it and its checksum after it.
   sqlite3_int64 checksumOfst;                 // offset of the checksum expected next; -1: none
   std::uint32_t checksumShift;                // added to that checksum on its way through
-  sqlite3_int64 pageNumberOfst;               // offset of the last page number read; -1: none
+  sqlite3_int64 pageNumberOfst;               // offset of the last page number read or written; -1: none
   std::uint32_t pageNumber;                   // its value
+  sqlite3_int64 superTailOfst;                // offset of a super-journal name's tail being written; -1: none
   const void* imageBuffer;                    // engine buffer that received the last image read; null: none
   sqlite3_int64 imageDbOfst;                  // offset of that image's page in the database file
   unsigned char imageStored[kCodecPageSize];  // the image as the journal stores it
@@ -97,7 +135,47 @@ PageCodec* codecOf(CodecFile* f) {
 void forgetJournalTrace(CodecFile* f) {
   f->checksumOfst = -1;
   f->pageNumberOfst = -1;
+  f->superTailOfst = -1;
   f->imageBuffer = nullptr;
+}
+
+// Whether a journal read or write at ofst comes right after a page number,
+// which is where, and only where, the engine puts a page image.
+bool followsPageNumber(const CodecFile* f, sqlite3_int64 ofst) {
+  return f->pageNumberOfst >= 0 && f->pageNumberOfst + kPageNumberSize == ofst;
+}
+
+// Parses a page_size pragma's value as the engine does (an optional sign,
+// then decimal digits or 0x and hex digits); false when it is no number.
+bool parsePageSize(const char* text, long long* value) {
+  if (text == nullptr) return false;
+  const char* p = text;
+  bool negative = false;
+  if (*p == '-' || *p == '+') negative = *p++ == '-';
+  int base = 10;
+  if (!negative && p == text && p[0] == '0' && (p[1] == 'x' || p[1] == 'X')) {
+    base = 16;
+    p += 2;
+  }
+  long long v = 0;
+  int digits = 0;
+  for (;; ++p, ++digits) {
+    int d;
+    if (*p >= '0' && *p <= '9') {
+      d = *p - '0';
+    } else if (base == 16 && *p >= 'a' && *p <= 'f') {
+      d = *p - 'a' + 10;
+    } else if (base == 16 && *p >= 'A' && *p <= 'F') {
+      d = *p - 'A' + 10;
+    } else {
+      break;
+    }
+    if (v > 0xffffffffLL) return false;
+    v = v * base + d;
+  }
+  if (digits == 0) return false;
+  *value = negative ? -v : v;
+  return true;
 }
 
 extern const sqlite3_io_methods codecIoMethods;
@@ -154,6 +232,9 @@ int codecDbWrite(CodecFile* f, const void* buf, int iAmt, sqlite3_int64 iOfst) {
   // page, and is refused rather than written in the clear.
   if (iAmt % kCodecPageSize != 0 || iOfst % kCodecPageSize != 0) return SQLITE_IOERR_WRITE;
   const unsigned char* in = static_cast<const unsigned char*>(buf);
+  // A page 1 that declares another page size (bytes 16-17, big-endian) would
+  // leave a file the cipher's blocks do not fit.
+  if (iOfst == 0 && (in[16] << 8 | in[17]) != kCodecPageSize) return SQLITE_IOERR_WRITE;
   for (int done = 0; done < iAmt; done += kCodecPageSize) {
     const sqlite3_int64 ofst = iOfst + done;
     void* encrypted = codecTransform(codec, const_cast<unsigned char*>(in + done),
@@ -181,7 +262,12 @@ int codecJournalRead(CodecFile* f, void* buf, int iAmt, sqlite3_int64 iOfst) {
   } else if (iAmt == kPageNumberSize) {
     f->pageNumberOfst = iOfst;
     f->pageNumber = readBigEndian32(bytes);
-  } else if (iAmt == kCodecPageSize) {
+  } else if (iAmt != kCodecPageSize || !followsPageNumber(f, iOfst)) {
+    // Header fields, or the super-journal name: read as stored. (The image
+    // just read stays remembered until rollback writes it back.)
+    f->checksumOfst = -1;
+    f->pageNumberOfst = -1;
+  } else {
     std::memcpy(f->imageStored, bytes, kCodecPageSize);
     const std::uint32_t storedSum = imageSampleSum(bytes);
     codecTransform(codec, bytes, 0, kCodecReadPage);
@@ -189,9 +275,8 @@ int codecJournalRead(CodecFile* f, void* buf, int iAmt, sqlite3_int64 iOfst) {
     f->checksumOfst = iOfst + kCodecPageSize;
     f->checksumShift = imageSampleSum(bytes) - storedSum;
     f->imageBuffer = buf;
-    f->imageDbOfst = f->pageNumberOfst == iOfst - kPageNumberSize && f->pageNumber > 0
-                         ? (sqlite3_int64(f->pageNumber) - 1) * kCodecPageSize
-                         : -1;
+    f->imageDbOfst = f->pageNumber > 0 ? (sqlite3_int64(f->pageNumber) - 1) * kCodecPageSize : -1;
+    f->pageNumberOfst = -1;
   }
   return rc;
 }
@@ -200,6 +285,11 @@ int codecJournalWrite(CodecFile* f, const void* buf, int iAmt, sqlite3_int64 iOf
   PageCodec* codec = codecOf(f);
   if (codec == nullptr) return f->real->pMethods->xWrite(f->real, buf, iAmt, iOfst);
   const bool isChecksum = iAmt == kPageNumberSize && iOfst == f->checksumOfst;
+  const bool isRecordBody = followsPageNumber(f, iOfst);
+  const std::uint32_t pageNumber = f->pageNumber;
+  const bool inSuperTail =
+      f->superTailOfst >= 0 && iOfst >= f->superTailOfst && iOfst + iAmt <= f->superTailOfst + kSuperJournalTailSize;
+  const sqlite3_int64 superTailOfst = f->superTailOfst;
   const std::uint32_t shift = f->checksumShift;
   forgetJournalTrace(f);
   if (isChecksum) {
@@ -207,7 +297,20 @@ int codecJournalWrite(CodecFile* f, const void* buf, int iAmt, sqlite3_int64 iOf
     writeBigEndian32(checksum, readBigEndian32(buf) + shift);
     return f->real->pMethods->xWrite(f->real, checksum, iAmt, iOfst);
   }
-  if (iAmt == kCodecPageSize) {
+  if (inSuperTail) {
+    f->superTailOfst = superTailOfst;
+    return f->real->pMethods->xWrite(f->real, buf, iAmt, iOfst);
+  }
+  if (isRecordBody && pageNumber == lockBytePage()) {
+    // A super-journal name: a file name, not a page.
+    f->superTailOfst = iOfst + iAmt;
+    return f->real->pMethods->xWrite(f->real, buf, iAmt, iOfst);
+  }
+  if (isRecordBody) {
+    if (codec->readKey == nullptr) return f->real->pMethods->xWrite(f->real, buf, iAmt, iOfst);
+    // Only whole pages of the cipher's size can be encrypted; any other
+    // image is refused rather than written in the clear.
+    if (iAmt != kCodecPageSize) return SQLITE_IOERR_WRITE;
     const unsigned char* plain = static_cast<const unsigned char*>(buf);
     const unsigned char* stored = static_cast<const unsigned char*>(
         codecTransform(codec, const_cast<unsigned char*>(plain), 0, kCodecJournalPage));
@@ -218,9 +321,11 @@ int codecJournalWrite(CodecFile* f, const void* buf, int iAmt, sqlite3_int64 iOf
     }
     return rc;
   }
-  // Page images come only in whole pages of the codec's size; a larger
-  // image under a key would be written in the clear, so it is refused.
-  if (codec->readKey != nullptr && iAmt > kSectorSize) return SQLITE_IOERR_WRITE;
+  if (iAmt == kPageNumberSize) {
+    f->pageNumberOfst = iOfst;
+    f->pageNumber = readBigEndian32(buf);
+  }
+  // Header fields and page numbers.
   return f->real->pMethods->xWrite(f->real, buf, iAmt, iOfst);
 }
 
@@ -253,6 +358,8 @@ int codecWrite(sqlite3_file* file, const void* buf, int iAmt, sqlite3_int64 iOfs
 int codecTruncate(sqlite3_file* file, sqlite3_int64 size) {
   CodecFile* f = asCodecFile(file);
   if (f->isJournal) forgetJournalTrace(f);
+  // Cutting an encrypted file inside a page would cut a cipher block.
+  if (!f->isJournal && f->codec != nullptr && size % kCodecPageSize != 0) return SQLITE_IOERR_TRUNCATE;
   return f->real->pMethods->xTruncate(f->real, size);
 }
 
@@ -282,11 +389,30 @@ int codecCheckReservedLock(sqlite3_file* file, int* result) {
 }
 
 int codecFileControl(sqlite3_file* file, int op, void* arg) {
-  sqlite3_file* real = asCodecFile(file)->real;
-  return real->pMethods->xFileControl(real, op, arg);
+  CodecFile* f = asCodecFile(file);
+  if (op == SQLITE_FCNTL_PRAGMA && !f->isJournal && f->codec != nullptr) {
+    // A keyed database keeps the cipher's page size: setting any other
+    // fails here, before the engine changes anything (a VACUUM afterwards
+    // keeps 1024 too, since the size it would use is never recorded).
+    char** args = static_cast<char**>(arg);
+    long long size = 0;
+    if (sqlite3_stricmp(args[1], "page_size") == 0 && args[2] != nullptr &&
+        (!parsePageSize(args[2], &size) || size != kCodecPageSize)) {
+      args[0] = sqlite3_mprintf("an encrypted database keeps %d-byte pages", kCodecPageSize);
+      return SQLITE_ERROR;
+    }
+  }
+  return f->real->pMethods->xFileControl(f->real, op, arg);
 }
 
-int codecSectorSize(sqlite3_file*) { return kSectorSize; }
+int codecSectorSize(sqlite3_file* file) {
+  // Where the layer beneath may tear the bytes around a write, the engine
+  // must know how far (see the opening comment).
+  sqlite3_file* real = asCodecFile(file)->real;
+  if (real->pMethods->xDeviceCharacteristics(real) & SQLITE_IOCAP_POWERSAFE_OVERWRITE) return kSectorSize;
+  const int beneath = real->pMethods->xSectorSize(real);
+  return beneath > kSectorSize ? beneath : kSectorSize;
+}
 
 int codecDeviceCharacteristics(sqlite3_file* file) {
   sqlite3_file* real = asCodecFile(file)->real;
@@ -311,7 +437,7 @@ const sqlite3_io_methods codecIoMethods = {
     codecUnlock,                 // xUnlock
     codecCheckReservedLock,      // xCheckReservedLock
     codecFileControl,            // xFileControl
-    codecSectorSize,             // xSectorSize: 512
+    codecSectorSize,             // xSectorSize: 512 over powersafe overwrite
     codecDeviceCharacteristics,  // xDeviceCharacteristics: classic journal only
     nullptr,
     nullptr,

@@ -3,6 +3,7 @@
 #include "codec/codec.h"
 #include "codec/page_codec.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -66,6 +67,11 @@ void execOrFail(sqlite3* db, const char* sql) {
 void createVault(const std::string& path, const std::string& key, const std::vector<Record>& records) {
   sqlite3* db = openWithKey(path, key);
   ASSERT_NE(nullptr, db);
+  fillVault(db, records);
+  sqlite3_close(db);
+}
+
+void fillVault(sqlite3* db, const std::vector<Record>& records) {
   execOrFail(db, "create table key(key TEXT)");
   execOrFail(db, "create table password(passwordname TEXT,username TEXT,password TEXT)");
   execOrFail(db, "insert into key values('test marker 15c')");
@@ -81,7 +87,18 @@ void createVault(const std::string& path, const std::string& key, const std::vec
   }
   sqlite3_finalize(insert);
   execOrFail(db, "COMMIT");
-  sqlite3_close(db);
+}
+
+std::vector<std::string> filesContaining(const std::string& dir, const std::string& text) {
+  std::vector<std::string> found;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    if (!entry.is_regular_file()) continue;
+    const Bytes bytes = readFileBytes(entry.path().string());
+    if (std::search(bytes.begin(), bytes.end(), text.begin(), text.end()) != bytes.end()) {
+      found.push_back(entry.path().filename().string());
+    }
+  }
+  return found;
 }
 
 bool readRecords(sqlite3* db, std::vector<Record>* out) {

@@ -32,6 +32,12 @@ sqlite3* openWithKey(const std::string& path, const std::string& key, const char
 // Creates the store's two tables, the marker row and the records.
 void createVault(const std::string& path, const std::string& key, const std::vector<Record>& records);
 
+// The same on a connection that is already open (and keyed, if at all).
+void fillVault(sqlite3* db, const std::vector<Record>& records);
+
+// The names of the files in folder dir whose bytes contain text.
+std::vector<std::string> filesContaining(const std::string& dir, const std::string& text);
+
 // Every record in row-id order; false when the statement fails.
 bool readRecords(sqlite3* db, std::vector<Record>* out);
 
