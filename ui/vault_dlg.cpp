@@ -131,6 +131,9 @@ void CVaultDlg::InsertRow(int row, const wchar_t* name, const wchar_t* userName,
 }
 
 void CVaultDlg::FillList() {
+  // A list that redraws after every insert takes seconds for thousands of
+  // rows; it is drawn once, when they all stand.
+  m_list.SendMessage(WM_SETREDRAW, FALSE);
   ClearList();
   CStringArray records;
   const BOOL complete = g_pStore && g_pStore->ListRecords(records);
@@ -139,6 +142,8 @@ void CVaultDlg::FillList() {
     if (swscanf(records[first], L"%d", &rowId) != 1) rowId = 0;
     InsertRow(n, records[first + 1], kListMask, kListMask, rowId);
   }
+  m_list.SendMessage(WM_SETREDRAW, TRUE);
+  ::InvalidateRect(m_list.m_hWnd, nullptr, TRUE);
   if (!complete) {
     // The list must not pass for the whole vault.
     CString message;
