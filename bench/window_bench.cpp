@@ -1,0 +1,270 @@
+// The main window's own work on many stored records: its record list filled
+// from the store (the store's read and the list's inserts shown apart), one
+// keyword ordering, and one reload. The window runs modally as in the
+// program, on an encrypted store in a scratch folder, and every step is
+// timed from inside its own message loop. Under Wine's null graphics driver
+// nothing is drawn, so the figures are the list control's and the window's
+// work alone.
+//
+// For comparison it also times the ordering the way that fetches both rows'
+// names from the list in every comparison, instead of once per row.
+//
+// Usage: window_bench [N]   (record count; 10000 by default)
+#include "app/app_globals.h"
+#include "framework/cstring.h"
+#include "framework/cstring_array.h"
+#include "res/resource.h"
+#include "store/password_store.h"
+#include "ui/vault_dlg.h"
+
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cwchar>
+#include <vector>
+
+namespace {
+
+constexpr int kDefaultRecords = 10000;
+constexpr int kRepetitions = 5;  // each step is timed this often; mean and best are shown
+const wchar_t kPassword[] = L"bench password 竹影";
+
+double g_ticksPerMs = 0;
+
+double nowMs() {
+  LARGE_INTEGER t;
+  QueryPerformanceCounter(&t);
+  return static_cast<double>(t.QuadPart) / g_ticksPerMs;
+}
+
+struct Timing {
+  double total = 0;
+  double best = 1e300;
+  int runs = 0;
+  void add(double ms) {
+    total += ms;
+    best = std::min(best, ms);
+    ++runs;
+  }
+  double mean() const { return runs ? total / runs : 0; }
+};
+
+template <typename Body>
+Timing timed(Body body) {
+  Timing timing;
+  for (int i = 0; i < kRepetitions; ++i) {
+    const double start = nowMs();
+    body();
+    timing.add(nowMs() - start);
+  }
+  return timing;
+}
+
+void print(const char* step, const Timing& t) { std::printf("  %-52s %9.1f %9.1f\n", step, t.mean(), t.best); }
+
+CString makeScratchFolder() {
+  wchar_t temp[MAX_PATH + 1];
+  const DWORD n = GetTempPathW(MAX_PATH + 1, temp);
+  if (n == 0 || n > MAX_PATH) return CString();
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    CString folder;
+    folder.Format(L"%szarvik-window-bench-%lu-%lu-%d", temp, GetCurrentProcessId(), GetTickCount(), attempt);
+    if (CreateDirectoryW(folder, nullptr)) return folder;
+  }
+  return CString();
+}
+
+void removeFolder(const CString& folder) {
+  WIN32_FIND_DATAW found;
+  HANDLE search = FindFirstFileW(folder + L"\\*", &found);
+  if (search != INVALID_HANDLE_VALUE) {
+    do {
+      const CString name(found.cFileName);
+      if (name == L"." || name == L"..") continue;
+      DeleteFileW(folder + L"\\" + name);
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+  }
+  RemoveDirectoryW(folder);
+}
+
+// Names of several kinds, so that a keyword matches some of them: mostly
+// ASCII with mixed case, some Chinese.
+CString recordName(int i) {
+  CString name;
+  switch (i % 4) {
+    case 0: name.Format(L"Mail account %05d", i); break;
+    case 1: name.Format(L"网上银行 %05d", i); break;
+    case 2: name.Format(L"site-%05d.example.com", i); break;
+    default: name.Format(L"论坛 FORUM %05d", i); break;
+  }
+  return name;
+}
+
+// The ordering of the window's first version: both rows' names fetched from
+// the list (by the position each row had when the sort began) in every
+// comparison. Timed only; under this list control the positions move while
+// it sorts, so its order is not what the window shows.
+struct FetchingOrder {
+  HWND list;
+  const CString* keyword;
+};
+
+CString fetchName(HWND list, int row) {
+  wchar_t text[256] = {};
+  LVITEMW item{};
+  item.iSubItem = 0;
+  item.cchTextMax = 256;
+  item.pszText = text;
+  SendMessageW(list, LVM_GETITEMTEXTW, row, reinterpret_cast<LPARAM>(&item));
+  CString name(text);
+  name.MakeLower();
+  return name;
+}
+
+int CALLBACK compareFetching(LPARAM first, LPARAM second, LPARAM data) {
+  const ROWDATA* a = reinterpret_cast<const ROWDATA*>(first);
+  const ROWDATA* b = reinterpret_cast<const ROWDATA*>(second);
+  const FetchingOrder* order = reinterpret_cast<const FetchingOrder*>(data);
+  if (a->nRowId == -1) return 1;
+  if (b->nRowId == -1) return -1;
+  if (order->keyword->IsEmpty()) return a->nRowId - b->nRowId;
+  const bool aHas = fetchName(order->list, a->nIndex).Find(*order->keyword) >= 0;
+  const bool bHas = fetchName(order->list, b->nIndex).Find(*order->keyword) >= 0;
+  if (aHas == bHas) return 0;
+  return aHas ? -1 : 1;
+}
+
+int g_records = kDefaultRecords;
+
+}  // namespace
+
+// Reaches the window's private steps.
+class VaultWindowProbe {
+ public:
+  static void Run(CVaultDlg& window) {
+    HWND dialog = window.m_hWnd;
+    HWND search = GetDlgItem(dialog, IDC_SEARCH);
+    HWND list = window.m_list.m_hWnd;
+    std::printf("main window, %d records (list rows after the first fill: %d)\n", g_records,
+                window.m_list.GetItemCount());
+    std::printf("  %-52s %9s %9s\n", "step", "mean ms", "best ms");
+
+    const Timing read = timed([] {
+      CStringArray records;
+      g_pStore->ListRecords(records);
+    });
+    // The fill from an empty list: the store's read and the list's inserts.
+    Timing fill;
+    Timing clearing;
+    for (int i = 0; i < kRepetitions; ++i) {
+      double start = nowMs();
+      window.ClearList();
+      clearing.add(nowMs() - start);
+      start = nowMs();
+      window.FillList();
+      fill.add(nowMs() - start);
+    }
+    Timing insert;
+    insert.total = fill.total - read.total;
+    insert.best = fill.best - read.best;
+    insert.runs = kRepetitions;
+    print("fill (empty list -> all rows)", fill);
+    print("  of it: store read (ListRecords alone)", read);
+    print("  of it: list insert (fill - read)", insert);
+    print("clear (free every ROWDATA, delete every row)", clearing);
+
+    const Timing reload = timed([&] { SendMessageW(dialog, WM_RELOAD_LIST, 0, 0); });
+    print("reload (WM_RELOAD_LIST on a full list)", reload);
+
+    // A keyword typed into the search field, then cleared: the whole handler.
+    window.AppendNewRecordRow();
+    Timing typed;
+    Timing cleared;
+    for (int i = 0; i < kRepetitions; ++i) {
+      double start = nowMs();
+      SetWindowTextW(search, i % 2 ? L"mail" : L"MAIL");
+      typed.add(nowMs() - start);
+      start = nowMs();
+      SetWindowTextW(search, L"");
+      cleared.add(nowMs() - start);
+    }
+    print("keyword ordering (\"MAIL\" typed; a quarter match)", typed);
+    print("keyword cleared (back to row-id order)", cleared);
+
+    // The same ordering, fetching both names in every comparison.
+    CString lowered(L"mail");
+    FetchingOrder order{list, &lowered};
+    Timing fetching;
+    for (int i = 0; i < kRepetitions; ++i) {
+      SetWindowTextW(search, L"");
+      const double start = nowMs();
+      for (int row = 0; row < window.m_list.GetItemCount(); ++row) window.RowData(row)->nIndex = row;
+      window.m_list.SortItems(compareFetching, reinterpret_cast<DWORD_PTR>(&order));
+      fetching.add(nowMs() - start);
+    }
+    print("for comparison: names fetched in every comparison", fetching);
+    std::fflush(stdout);
+    window.EndDialog(IDCANCEL);
+  }
+};
+
+namespace {
+
+CVaultDlg* g_window = nullptr;
+
+void CALLBACK startTiming(HWND, UINT, UINT_PTR id, DWORD) {
+  KillTimer(nullptr, id);
+  VaultWindowProbe::Run(*g_window);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc > 1) g_records = std::atoi(argv[1]);
+  if (g_records <= 0) {
+    std::printf("usage: window_bench [record count]\n");
+    return 2;
+  }
+  LARGE_INTEGER frequency;
+  QueryPerformanceFrequency(&frequency);
+  g_ticksPerMs = static_cast<double>(frequency.QuadPart) / 1000.0;
+  INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_WIN95_CLASSES};
+  InitCommonControlsEx(&controls);
+
+  const CString folder = makeScratchFolder();
+  if (folder.IsEmpty()) {
+    std::printf("window_bench: cannot make a scratch folder under the temporary folder\n");
+    return 1;
+  }
+  g_strDataFolder = folder;
+  g_strDbPath = folder + L"\\mydb.dat";
+  g_pStore = new CPasswordStore(g_strDbPath, kPassword);
+  CStringArray unused;
+  bool made = g_pStore->WriteMarker() && g_pStore->RunStatement("begin", {}, unused, FALSE);
+  for (int i = 0; made && i < g_records; ++i) {
+    made = g_pStore->InsertRecord(recordName(i), L"user@example.com", L"p@ss-word-九月") != 0;
+  }
+  made = made && g_pStore->RunStatement("commit", {}, unused, FALSE);
+  if (!made) {
+    std::printf("window_bench: could not store the records\n");
+    return 1;
+  }
+
+  {
+    CVaultDlg window;
+    g_window = &window;
+    SetTimer(nullptr, 0, 0, startTiming);
+    const double start = nowMs();
+    window.DoModal();
+    std::printf("\nwhole window run (open, first fill, the steps above, close): %.1f ms\n", nowMs() - start);
+  }
+  delete g_pStore;
+  g_pStore = nullptr;
+  removeFolder(folder);
+  return 0;
+}
