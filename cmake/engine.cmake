@@ -15,12 +15,15 @@ add_library(zarvik_engine STATIC
 )
 target_include_directories(zarvik_engine PUBLIC "${ZARVIK_SQLITE_DIR}" "${CMAKE_SOURCE_DIR}")
 
-# Engine options. Pages of 1024 bytes; temporary files and statement journals
-# never leave memory, so the database and its rollback journal are the only
-# files on disk, and both pass through the codec; no memory-mapped I/O (every
-# page goes through the codec's reads); no WAL; no extension loading.
+# Engine options. Pages of 1024 bytes, also on a device with larger sectors
+# (the engine would otherwise give a new file pages of the sector's size);
+# temporary files and statement journals never leave memory, so the database
+# and its rollback journal are the only files on disk, and both pass through
+# the codec; no memory-mapped I/O (every page goes through the codec's
+# reads); no WAL; no extension loading.
 set(ZARVIK_SQLITE_OPTIONS
   SQLITE_DEFAULT_PAGE_SIZE=1024
+  SQLITE_MAX_DEFAULT_PAGE_SIZE=1024
   SQLITE_TEMP_STORE=3
   SQLITE_STMTJRNL_SPILL=-1
   SQLITE_MAX_MMAP_SIZE=0

@@ -21,6 +21,11 @@ struct FaultState {
 
 sqlite3_vfs* g_realVfs = nullptr;
 
+struct FaultDevice {
+  int sectorSize = 0;  // 0: the platform's own
+  int characteristics = 0;
+} g_device;
+
 // Counts one operation and tells whether it must fail.
 bool shouldFail(bool isWrite) {
   if (g_fault.mode == FaultMode::kDiskFull && !isWrite) return false;
@@ -62,8 +67,12 @@ int faultCheckReservedLock(sqlite3_file* f, int* out) {
 int faultFileControl(sqlite3_file* f, int op, void* arg) {
   return realOf(f)->pMethods->xFileControl(realOf(f), op, arg);
 }
-int faultSectorSize(sqlite3_file* f) { return realOf(f)->pMethods->xSectorSize(realOf(f)); }
-int faultDeviceCharacteristics(sqlite3_file* f) { return realOf(f)->pMethods->xDeviceCharacteristics(realOf(f)); }
+int faultSectorSize(sqlite3_file* f) {
+  return g_device.sectorSize > 0 ? g_device.sectorSize : realOf(f)->pMethods->xSectorSize(realOf(f));
+}
+int faultDeviceCharacteristics(sqlite3_file* f) {
+  return g_device.sectorSize > 0 ? g_device.characteristics : realOf(f)->pMethods->xDeviceCharacteristics(realOf(f));
+}
 
 const sqlite3_io_methods kFaultMethods = {
     1,
@@ -149,3 +158,8 @@ void armFault(FaultMode mode, int failAt) {
 
 void disarmFault() { g_fault.armed = false; }
 bool faultFired() { return g_fault.fired; }
+
+void setFaultDevice(int sectorSize, int characteristics) {
+  g_device.sectorSize = sectorSize > 0 ? sectorSize : 0;
+  g_device.characteristics = characteristics;
+}

@@ -24,3 +24,8 @@ void disarmFault();
 
 // Whether an operation has failed since the last armFault.
 bool faultFired();
+
+// Makes the failing layer report a device of sectorSize-byte sectors with
+// the given characteristics (SQLITE_IOCAP_...); a sectorSize below 1 goes
+// back to reporting the platform's own.
+void setFaultDevice(int sectorSize, int characteristics);
