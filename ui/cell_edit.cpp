@@ -128,11 +128,13 @@ void CListCellEditor::ShowOverCell(int row, int column, const CString& text) {
   CRect client;
   m_pList->GetClientRect(client);
 
-  // A column that starts outside the visible part scrolls to its left edge.
+  // A column that starts outside the visible part scrolls to its left edge,
+  // or as near as the list scrolls when the columns after it are narrower
+  // than the client area.
   const int x = rowRect.left + offset;
-  if (x < 0 || x > client.right) {
+  if (x < 0 || x >= client.right) {
     m_pList->Scroll(CSize(x, 0));
-    rowRect.left -= x;
+    m_pList->GetItemRect(row, rowRect, LVIR_BOUNDS);
   }
   CRect editRect;
   editRect.left = rowRect.left + offset + 1;
@@ -142,6 +144,8 @@ void CListCellEditor::ShowOverCell(int row, int column, const CString& text) {
 
   ::MapWindowPoints(m_pList->m_hWnd, ::GetParent(m_pEdit->m_hWnd), reinterpret_cast<POINT*>(&editRect), 2);
   m_pEdit->MoveWindow(editRect, TRUE);
+  // Above the list, its earlier sibling, so that clicks on the editor are its own.
+  ::SetWindowPos(m_pEdit->m_hWnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   m_pEdit->ShowWindow(SW_SHOW);
   m_pEdit->SetWindowText(text);
   m_pEdit->SetFocus();

@@ -16,6 +16,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
+#include <string>
 #include <vector>
 
 namespace {
@@ -408,6 +410,7 @@ TEST_F(CellEditTest, KeysCommitAndMoveTheEditorFromCellToCell) {
     HWND focusAfter = nullptr;
     HWND listWindow = nullptr;
     std::vector<Commit> commitsAfter;
+    int beginsPosted = 0;
     CString startCellAfter;
     int selectedAfter = -1;
     dialog.steps = {
@@ -415,6 +418,7 @@ TEST_F(CellEditTest, KeysCommitAndMoveTheEditorFromCellToCell) {
         [&](EditorDialog& d) {
           before = d.State();
           d.list.SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+          d.preTranslated.clear();
           d.Type(d.EditOf(c.column), typed);
           d.PressKey(d.EditOf(c.column), c.key, c.modifiers);
         },
@@ -425,6 +429,7 @@ TEST_F(CellEditTest, KeysCommitAndMoveTheEditorFromCellToCell) {
           commitsAfter = d.commits;  // not the commit of the focus loss as the dialog ends
           startCellAfter = d.list.GetItemText(c.row, c.column);
           selectedAfter = d.SelectedRows();
+          for (const PreTranslated& p : d.preTranslated) beginsPosted += p.message == WM_BEGINCELLEDIT;
         },
     };
     ASSERT_EQ(IDOK, dialog.DoModal());
@@ -454,6 +459,8 @@ TEST_F(CellEditTest, KeysCommitAndMoveTheEditorFromCellToCell) {
       EXPECT_EQ(listWindow, focusAfter) << "the list takes the focus back from the hidden editor";
     }
     EXPECT_EQ(c.clearsSelection ? 0 : 1, selectedAfter);
+    // Where editing ends, nothing is posted to begin another edit.
+    EXPECT_EQ(c.nextRow >= 0 ? 1 : 0, beginsPosted);
   }
 }
 
@@ -498,6 +505,7 @@ TEST_F(CellEditTest, TheEditorLiesOverTheCellOnePixelRightOfItsLeftEdge) {
   struct Case {
     const char* name;
     int column1Width;
+    int column4Width;
     int scrolledTo;  // the list's horizontal scroll before the edit
     int column;
     bool shown;
@@ -506,14 +514,17 @@ TEST_F(CellEditTest, TheEditorLiesOverTheCellOnePixelRightOfItsLeftEdge) {
     int right;
   };
   const Case cases[] = {
-      {"column 0", 4, 0, 0, true, 0, 1, 101},
-      {"inside the visible part", 4, 0, 2, true, 104, 105, 225},
-      {"ends beyond the right edge: clipped, no scroll", 4, 0, 3, true, 224, 225, kListClientWidth},
-      {"starts beyond the right edge: scrolled", 4, 0, 4, true, 0, 1, kListClientWidth},
-      {"starts left of the visible part: scrolled", 4, 374, 2, true, 0, 1, 121},
-      {"starts at the left edge: no scroll", 4, 104, 2, true, 0, 1, 121},
-      {"a column 4 pixels wide", 4, 0, 1, false, 100, 0, 0},
-      {"a column 5 pixels wide", 5, 0, 1, true, 100, 101, 106},
+      {"column 0", 4, 400, 0, 0, true, 0, 1, 101},
+      {"inside the visible part", 4, 400, 0, 2, true, 104, 105, 225},
+      {"ends beyond the right edge: clipped, no scroll", 4, 400, 0, 3, true, 224, 225, kListClientWidth},
+      {"starts beyond the right edge: scrolled", 4, 400, 0, 4, true, 0, 1, kListClientWidth},
+      {"starts at the right edge: scrolled", 4, 400, 74, 4, true, 0, 1, kListClientWidth},
+      {"starts left of the visible part: scrolled", 4, 400, 374, 2, true, 0, 1, 121},
+      {"starts at the left edge: no scroll", 4, 400, 104, 2, true, 0, 1, 121},
+      // The list scrolls no further than its last column's right edge.
+      {"starts beyond the right edge near the end", 4, 100, 0, 4, true, 200, 201, kListClientWidth},
+      {"a column 4 pixels wide", 4, 400, 0, 1, false, 100, 0, 0},
+      {"a column 5 pixels wide", 5, 400, 0, 1, true, 100, 101, 106},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -521,6 +532,7 @@ TEST_F(CellEditTest, TheEditorLiesOverTheCellOnePixelRightOfItsLeftEdge) {
     dialog.steps = {
         [&](EditorDialog& d) {
           ::SendMessageW(d.list.m_hWnd, LVM_SETCOLUMNWIDTH, 1, c.column1Width);
+          ::SendMessageW(d.list.m_hWnd, LVM_SETCOLUMNWIDTH, 4, c.column4Width);
           if (c.scrolledTo) d.list.Scroll(CSize(c.scrolledTo, 0));
           CRect client;
           d.list.GetClientRect(&client);
@@ -545,6 +557,10 @@ TEST_F(CellEditTest, TheEditorLiesOverTheCellOnePixelRightOfItsLeftEdge) {
           EXPECT_EQ(c.right, rect.right);
           EXPECT_EQ(row.top, rect.top);
           EXPECT_EQ(row.bottom, rect.bottom);
+          // On top of the list: a click on it is the editor's.
+          POINT inside = Middle(rect);
+          ::MapWindowPoints(d.list.m_hWnd, d.m_hWnd, &inside, 1);
+          EXPECT_EQ(d.EditOf(c.column), ::ChildWindowFromPointEx(d.m_hWnd, inside, CWP_SKIPINVISIBLE));
         },
     };
     EXPECT_EQ(IDOK, dialog.DoModal());
@@ -752,6 +768,10 @@ TEST_F(CellEditTest, TheDialogsEndRemovesItsListOnly) {
         EXPECT_EQ(&d.editors[0], FindCellEditor(&d.list, 0));
         EXPECT_EQ(&d.editors[2], FindCellEditor(&d.list, 2));
         EXPECT_EQ(&elsewhereEditor, FindCellEditor(&elsewhere, 0));
+        // The editors write in the dialog's font.
+        const LRESULT font = d.SendMessage(WM_GETFONT);
+        EXPECT_NE(0, font);
+        EXPECT_EQ(font, d.editors[2].SendMessage(WM_GETFONT));
         d.PostBegin(1, 2);
       },
       [](EditorDialog& d) { d.Type(d.EditOf(2), L"丁"); },
@@ -762,6 +782,19 @@ TEST_F(CellEditTest, TheDialogsEndRemovesItsListOnly) {
   for (int column : {0, 1, 2}) EXPECT_EQ(nullptr, FindCellEditor(&dialog.list, column)) << column;
   EXPECT_EQ(&elsewhereEditor, FindCellEditor(&elsewhere, 0));
   CCellEditorMap().RemoveList(&elsewhere);
+}
+
+TEST_F(CellEditTest, AnEditorWithoutAWindowStaysOutOfTheMap) {
+  CListCtrl list;
+  TestCellEdit editor;
+  EXPECT_FALSE(editor.CreateForList(nullptr, &list, kEditorStyle, static_cast<UINT>(-1)));
+  EXPECT_EQ(nullptr, editor.m_hWnd);
+  EXPECT_EQ(nullptr, editor.m_pList);
+  EXPECT_EQ(nullptr, editor.m_pEdit);
+  editor.SetColumn(0);
+  EXPECT_EQ(nullptr, g_pEditorMap);
+  editor.BeginEdit(0, 0);
+  EXPECT_EQ(-1, editor.m_nRow);
 }
 
 TEST_F(CellEditTest, OnceOneEditorIsDestroyedNoEditorOfItsListIsFound) {
