@@ -121,6 +121,8 @@ bool CListCellEditor::CanEditCell(int row, int column) const {
 }
 
 void CListCellEditor::ShowOverCell(int row, int column, const CString& text) {
+  // Keys move the editor row by row, past the rows in view: the list follows.
+  m_pList->EnsureVisible(row, FALSE);
   int offset = 0;
   for (int i = 0; i < column; ++i) offset += m_pList->GetColumnWidth(i);
   CRect rowRect;

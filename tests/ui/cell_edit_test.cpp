@@ -569,33 +569,43 @@ TEST_F(CellEditTest, TheEditorLiesOverTheCellOnePixelRightOfItsLeftEdge) {
 
 TEST_F(CellEditTest, AClickEditsTheCellUnderIt) {
   // kWide's columns, at 0, 100, 104, 224 and 374; editors on 0 to 2 only.
-  static const Layout layout = {{100, 4, 120, 150, 400}, 3, {0, 1, 2}};
+  static const Layout shortList = {{100, 4, 120, 150, 400}, 3, {0, 1, 2}};
+  static const Layout longList = {{100, 4, 120, 150, 400}, 30, {0, 1, 2}};
   struct Case {
     const char* name;
+    const Layout* layout;
+    int scrolledRight;  // pixels
+    int topRow;
     int x;
-    int row;  // 3: below the last row
+    int row;  // -1: below the last row
     bool hit;
     int column;
     bool began;
     bool shown;
   };
   const Case cases[] = {
-      {"inside column 0", 50, 1, true, 0, true, true},
-      {"left edge of column 0", 0, 2, true, 0, true, true},
-      {"border of columns 0 and 1", 100, 1, true, 0, true, true},
-      {"inside the 4-pixel column", 102, 1, true, 1, true, false},
-      {"border of columns 1 and 2", 104, 1, true, 1, true, false},
-      {"just right of that border", 105, 0, true, 2, true, true},
-      {"a column without an editor", 250, 1, true, 3, false, false},
-      {"below the last row", 50, 3, false, -1, false, false},
+      {"inside column 0", &shortList, 0, 0, 50, 1, true, 0, true, true},
+      {"left edge of column 0", &shortList, 0, 0, 0, 2, true, 0, true, true},
+      {"border of columns 0 and 1", &shortList, 0, 0, 100, 1, true, 0, true, true},
+      {"inside the 4-pixel column", &shortList, 0, 0, 102, 1, true, 1, true, false},
+      {"border of columns 1 and 2", &shortList, 0, 0, 104, 1, true, 1, true, false},
+      {"just right of that border", &shortList, 0, 0, 105, 0, true, 2, true, true},
+      {"a column without an editor", &shortList, 0, 0, 250, 1, true, 3, false, false},
+      {"below the last row", &shortList, 0, 0, 50, -1, false, -1, false, false},
+      {"scrolled right", &shortList, 104, 0, 10, 1, true, 2, true, true},
+      {"scrolled right, the border at the left edge", &shortList, 104, 0, 0, 1, true, 1, true, false},
+      {"scrolled down", &longList, 0, 10, 50, 12, true, 0, true, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EditorDialog dialog(layout);
+    EditorDialog dialog(*c.layout);
     dialog.steps = {
         [&](EditorDialog& d) {
-          const CRect lastRow = d.RowRect(2);
-          const int y = c.row < 3 ? Middle(d.RowRect(c.row)).y : lastRow.bottom + lastRow.Height() / 2;
+          const CRect first = d.RowRect(0);
+          d.list.Scroll(CSize(c.scrolledRight, c.topRow * first.Height()));
+          ASSERT_EQ(c.topRow, d.list.GetTopIndex());
+          const CRect last = d.RowRect(d.list.GetItemCount() - 1);
+          const int y = c.row >= 0 ? Middle(d.RowRect(c.row)).y : last.bottom + last.Height() / 2;
           d.ClickList(CPoint(c.x, y));
         },
         [&](EditorDialog& d) {
@@ -610,6 +620,55 @@ TEST_F(CellEditTest, AClickEditsTheCellUnderIt) {
           EXPECT_EQ(c.shown ? c.row : -1, state.row);
           EXPECT_EQ(c.shown ? c.column : -1, state.column);
           EXPECT_EQ(c.shown, state.focused);
+        },
+    };
+    EXPECT_EQ(IDOK, dialog.DoModal());
+  }
+}
+
+TEST_F(CellEditTest, KeysToARowOutOfViewBringItIntoView) {
+  static const Layout longList = {{80, 80, 80}, 30, {0, 1, 2}};
+  struct Case {
+    const char* name;
+    int topRow;
+    int row;  // -1: the last row in view
+    UINT key;
+    UINT modifiers;
+    int nextRow;  // -1: the row after the last in view
+  };
+  const Case cases[] = {
+      {"Down from the last row in view", 0, -1, VK_DOWN, kNoModifier, -1},
+      {"Ctrl+Enter from the last row in view", 0, -1, VK_RETURN, kCtrl, -1},
+      {"Up from the first row in view", 10, 10, VK_UP, kNoModifier, 9},
+      {"Ctrl+Enter on the last row", 15, 29, VK_RETURN, kCtrl, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EditorDialog dialog(longList);
+    int row = c.row;
+    int nextRow = c.nextRow;
+    dialog.steps = {
+        [&](EditorDialog& d) {
+          d.list.Scroll(CSize(0, c.topRow * d.RowRect(0).Height()));
+          ASSERT_EQ(c.topRow, d.list.GetTopIndex());
+          if (row < 0) row = c.topRow + d.list.GetCountPerPage() - 1;
+          if (nextRow < 0) nextRow = row + 1;
+          d.PostBegin(row, 0);
+        },
+        [&](EditorDialog& d) {
+          ASSERT_EQ(row, d.State().row);
+          d.PressKey(d.EditOf(0), c.key, c.modifiers);
+        },
+        [&](EditorDialog& d) {
+          EXPECT_EQ(nextRow, d.State().row);
+          const CRect rect = d.EditorRect(0);
+          EXPECT_EQ(d.RowRect(nextRow).top, rect.top);
+          CRect header;
+          ::GetWindowRect(::GetWindow(d.list.m_hWnd, GW_CHILD), &header);
+          CRect client;
+          d.list.GetClientRect(&client);
+          EXPECT_GE(rect.top, header.Height());
+          EXPECT_LE(rect.bottom, client.bottom);
         },
     };
     EXPECT_EQ(IDOK, dialog.DoModal());
