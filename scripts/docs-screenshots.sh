@@ -59,20 +59,62 @@ shot() {  # the screen, trimmed to the dialogs on the desktop's plain background
   echo "screenshot: docs/$1.png"
 }
 keys() { xdotool key --delay 120 "$@"; sleep 0.5; }
+typed() { xdotool type --delay 60 "$1"; sleep 0.3; }
+# A left click at x, y of the screen; the pointer then goes back out of the way.
+click() { xdotool mousemove "$1" "$2" click 1; sleep 0.5; xdotool mousemove 320 470; sleep 0.3; }
+
+# Where the main window's parts stand on the screen: the window opens at the
+# desktop's top left. The buttons' centres, the search field's, and the
+# record list's first row top, row height (32 pixels of image and one of
+# grid line) and the number of rows it shows whole.
+change_button=(58 43) add_button=(195 43) about_button=(323 43) search_field=(315 78)
+row_top=121 row_height=33 rows_shown=7
+
+# The records typed in, as a person adds them: the add button appends the
+# new-record row and scrolls to it, a click on its name cell opens the
+# editor there, Tab moves to the next cell and Enter ends the row.
+records=(
+  "网上银行|zhang.san|Bank-2024!" "Gmail 邮箱|zhangsan@example.com|g-mail-pw" "淘宝|zhangsan88|taobao#1"
+  "GitHub|zhangsan-dev|gh-token-77" "支付宝|138-0000-0000|zfb@pay" "Outlook Mail|z.san@example.org|outlook99"
+  "公司 VPN|zsan|vpn-Secure1" "微信|zhangsan_wx|wx-2024" "Steam|zs_gamer|steam!game"
+  "京东|zhangsan_jd|jd.buy.1" "163 mail|zhangsan@163.example|netease-5" "家里路由器|admin|router@home"
+)
 
 start
 shot set-password
 # The 确定 button has the focus first; the fields follow it in tab order.
-keys Tab; xdotool type --delay 80 'secret1'; keys Tab; xdotool type --delay 80 'secret1'; keys Return
+keys Tab; typed 'secret1'; keys Tab; typed 'secret1'; keys Return
 sleep 2
-shot main-window
-keys Tab Tab Tab space       # search field -> list -> add -> change password
-shot change-password
-keys Escape Tab space        # -> about
-shot about
-keys Escape Escape           # leave the main window: the program ends
+i=0
+for record in "${records[@]}"; do
+  IFS='|' read -r name user password <<<"$record"
+  click "${add_button[@]}"
+  slot=$((i < rows_shown ? i : rows_shown - 1))
+  click 60 $((row_top + slot * row_height + row_height / 2))
+  typed "$name"; keys Tab; typed "$user"; keys Tab; typed "$password"; keys Return
+  i=$((i + 1))
+done
+keys Escape                  # leave the main window: the program ends
 sleep 3
 wineserver -w 2>/dev/null || true
+
+# The next start: the login, then the records as they load.
 start
 shot login
+# The login dialog stands at the top left too; its button has the focus first.
+click 157 99                 # the password field
+typed 'secret1'; keys Return
+sleep 2
+shot main-window
+click "${search_field[@]}"
+typed 'MAIL'                 # capitals find the names with "mail" in any case
+shot main-window-keyword
+keys BackSpace BackSpace BackSpace BackSpace
+click "${add_button[@]}"     # the new-record row, last
+shot main-window-new-record
+click "${change_button[@]}"
+shot change-password
 keys Escape
+click "${about_button[@]}"
+shot about
+keys Escape Escape
