@@ -303,6 +303,7 @@ TEST_F(VaultWindowTest, ListsEveryRecordInStoreOrderWithMaskedFields) {
       EXPECT_EQ(rowIds[i], rows[i].rowId);
     }
     EXPECT_EQ(-1, ListView_GetNextItem(list, -1, LVNI_SELECTED));
+    EXPECT_TRUE(::IsWindowVisible(list));  // drawn again once filled
     CloseDialog(dlg);
   });
   RunWindow();
