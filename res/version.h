@@ -1,5 +1,6 @@
-// The program's version, in one place: the version resource and the
-// manifest's identity use the numbers, scripts/package.sh the text.
+// The program's version: the version resource takes it from here, and
+// scripts/package.sh names the release after it. res/zarvik.manifest repeats
+// it in the program's identity (scripts/release-test.sh checks they agree).
 #pragma once
 
 #define ZARVIK_VERSION_MAJOR 1
