@@ -145,9 +145,12 @@ void CVaultDlg::FillList() {
   m_list.SendMessage(WM_SETREDRAW, TRUE);
   ::InvalidateRect(m_list.m_hWnd, nullptr, TRUE);
   if (!complete) {
-    // The list must not pass for the whole vault.
+    // The list must not pass for the whole vault. The path is shown the way
+    // the user's file windows write it.
+    CString where;
+    for (int i = 0; i < g_strDbPath.GetLength(); ++i) where += g_strDbPath[i] == L'/' ? L'\\' : g_strDbPath[i];
     CString message;
-    message.Format(kDamagedFileMessage, g_strDbPath.GetString());
+    message.Format(kDamagedFileMessage, where.GetString());
     AfxMessageBox(message, MB_OK | MB_ICONEXCLAMATION);
   }
 }

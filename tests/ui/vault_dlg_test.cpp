@@ -225,6 +225,7 @@ TEST_F(VaultWindowTest, OpensWithItsControlsInTabOrderAndTheSearchFieldFocused) 
     EXPECT_TRUE(::GetWindowLongPtrW(dlg, GWL_EXSTYLE) & WS_EX_APPWINDOW);
     EXPECT_NE(0, ::SendMessageW(dlg, WM_GETICON, ICON_BIG, 0));
     EXPECT_NE(0, ::SendMessageW(dlg, WM_GETICON, ICON_SMALL, 0));
+    EXPECT_EQ(::SendMessageW(dlg, WM_GETICON, ICON_BIG, 0), ::SendMessageW(dlg, WM_QUERYDRAGICON, 0, 0));
     EXPECT_EQ(::GetDlgItem(dlg, IDC_SEARCH), ::GetFocus());
     EXPECT_EQ(nullptr, ::GetDlgItem(dlg, IDOK));
     EXPECT_EQ(nullptr, ::GetDlgItem(dlg, IDCANCEL));
@@ -846,10 +847,14 @@ TEST_P(DamagedVaultTest, LogsInThenSaysTheFileIsDamagedAndShowsWhatCouldBeRead) 
   });
   RunWindow();
   ASSERT_EQ(1u, DialogDriver::MessageBoxes().size());
+  // Where the file is, written with the platform's separators.
+  CString where;
+  for (int i = 0; i < g_strDbPath.GetLength(); ++i) where += g_strDbPath[i] == L'/' ? L'\\' : g_strDbPath[i];
+  ASSERT_NE(-1, where.Find(L"\\mydb.dat"));
   CString message;
-  message.Format(kDamagedFileMessage, g_strDbPath.GetString());
+  message.Format(kDamagedFileMessage, where.GetString());
   EXPECT_EQ(message, DialogDriver::MessageBoxes()[0].text);
-  EXPECT_NE(-1, message.Find(g_strDbPath));
+  EXPECT_EQ(-1, message.Find(L"/"));
   EXPECT_EQ(static_cast<UINT>(MB_OK | MB_ICONEXCLAMATION), DialogDriver::MessageBoxes()[0].type);
   // What is shown is the records from the first on, as far as they could be read.
   EXPECT_LT(shown.size(), stored.size());
