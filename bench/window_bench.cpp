@@ -216,9 +216,11 @@ class VaultWindowProbe {
 namespace {
 
 CVaultDlg* g_window = nullptr;
+double g_openStart = 0;
 
 void CALLBACK startTiming(HWND, UINT, UINT_PTR id, DWORD) {
   KillTimer(nullptr, id);
+  std::printf("open (window made, first fill, shown, first timer): %.1f ms\n\n", nowMs() - g_openStart);
   VaultWindowProbe::Run(*g_window);
 }
 
@@ -259,9 +261,9 @@ int main(int argc, char** argv) {
     CVaultDlg window;
     g_window = &window;
     SetTimer(nullptr, 0, 0, startTiming);
-    const double start = nowMs();
+    g_openStart = nowMs();
     window.DoModal();
-    std::printf("\nwhole window run (open, first fill, the steps above, close): %.1f ms\n", nowMs() - start);
+    std::printf("\nwhole window run (open, the steps above, close): %.1f ms\n", nowMs() - g_openStart);
   }
   delete g_pStore;
   g_pStore = nullptr;
