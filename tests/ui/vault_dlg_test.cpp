@@ -23,9 +23,11 @@ struct TextLess {
 };
 using NameSet = std::set<CString, TextLess>;
 
+constexpr int kNoRowData = -99;
+
 struct Row {
   CString cells[3];
-  int index;  // ROWDATA
+  int index;  // ROWDATA; kNoRowData when the row has none
   int rowId;
 };
 
@@ -54,8 +56,8 @@ std::vector<Row> Rows(HWND list) {
   for (int r = 0; r < ListView_GetItemCount(list); ++r) {
     const ROWDATA* data = RowDataOf(list, r);
     rows.push_back({{CellText(list, r, 0), CellText(list, r, 1), CellText(list, r, 2)},
-                    data ? data->nIndex : -99,
-                    data ? data->nRowId : -99});
+                    data ? data->nIndex : kNoRowData,
+                    data ? data->nRowId : kNoRowData});
   }
   return rows;
 }
@@ -600,7 +602,7 @@ TEST_F(VaultWindowTest, SecondPressOfAddOnlyScrollsToTheRowTheFirstAdded) {
     CloseDialog(dlg);
   });
   RunWindow();
-  EXPECT_EQ(std::vector<CString>(stored), StoredNames());
+  EXPECT_EQ(stored, StoredNames());
 }
 
 // ---- the keyword -------------------------------------------------------------------
