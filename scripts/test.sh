@@ -24,6 +24,8 @@ env -u DISPLAY wine wineboot </dev/null >/dev/null 2>&1 || true
 status=0
 ctest --test-dir "$ZARVIK_BUILD/native" --output-on-failure || status=1
 ctest --test-dir "$ZARVIK_BUILD/win" --output-on-failure || status=1
+# SQLite's own tests over the codec, every main database keyed.
+"$here/sqlite-suite.sh" || status=1
 # The release (installer and portable archive), in a Wine prefix of its own.
 "$here/release-test.sh" || status=1
 exit $status
