@@ -33,20 +33,6 @@ class CMenu {
  private:
   friend CMenu* AfxGetSystemMenu(CWnd* window);
 
-  // What TrackPopupMenu would show: the menu's first command, where, and how.
-  struct PopupMenuRequest {
-    UINT firstCommand;
-    int x;
-    int y;
-    UINT flags;
-    HWND owner;
-  };
-
-  // With a hook set (for tests), TrackPopupMenu shows nothing: the hook's
-  // answer, a command id or 0 for none, is posted to the owner as the command
-  // chosen. Returns the previous hook; null removes the hook.
-  using PopupMenuHook = UINT (*)(const PopupMenuRequest&);
-  PopupMenuHook AfxSetPopupMenuHook(PopupMenuHook hook);
   bool m_bOwned = true;
   CMenu* m_pSubMenu = nullptr;  // the view GetSubMenu handed out
 };
