@@ -29,6 +29,7 @@ constexpr DWORD kEditorStyle = WS_CHILD | WS_BORDER | ES_MULTILINE | ES_AUTOVSCR
 constexpr UINT WM_NEXT_STEP = WM_APP + 1;
 constexpr UINT WM_HOLD_MODIFIERS = WM_APP + 2;
 constexpr UINT_PTR kGiveUpTimer = 99;  // ends a dialog that a broken test left open
+constexpr UINT_PTR kAfterInputTimer = 98;
 constexpr INT_PTR kGaveUp = -2;
 
 enum Modifiers : UINT { kNoModifier = 0, kShift = 1, kCtrl = 2 };
@@ -305,6 +306,12 @@ class EditorDialog : public CDialog {
       PostMessage(WM_NEXT_STEP);
       return 0;
     }
+    // Keyboard input comes after posted messages: go on from a timer, which
+    // comes after both.
+    if (::PeekMessageW(&pending, nullptr, 0, 0, PM_NOREMOVE | (QS_KEY << 16))) {
+      SetTimer(kAfterInputTimer, USER_TIMER_MINIMUM);
+      return 0;
+    }
     if (m_nextStep == steps.size()) {
       EndDialog(IDOK);
       return 0;
@@ -322,9 +329,9 @@ class EditorDialog : public CDialog {
     return 0;
   }
   afx_msg void OnTimer(UINT_PTR id) {
-    if (id != kGiveUpTimer) return;
     KillTimer(id);
-    EndDialog(static_cast<int>(kGaveUp));
+    if (id == kAfterInputTimer) PostMessage(WM_NEXT_STEP);
+    if (id == kGiveUpTimer) EndDialog(static_cast<int>(kGaveUp));
   }
   afx_msg void OnListClick(NMHDR* header, LRESULT*) {
     NMITEMACTIVATE* click = reinterpret_cast<NMITEMACTIVATE*>(header);
@@ -462,6 +469,34 @@ TEST_F(CellEditTest, KeysCommitAndMoveTheEditorFromCellToCell) {
     // Where editing ends, nothing is posted to begin another edit.
     EXPECT_EQ(c.nextRow >= 0 ? 1 : 0, beginsPosted);
   }
+}
+
+// Shift+Tab typed on the keyboard: the system keeps the keys' state itself.
+TEST_F(CellEditTest, KeyboardInputMovesTheEditorToo) {
+  EditorDialog dialog(kGrid);
+  dialog.steps = {
+      [](EditorDialog& d) { d.PostBegin(2, 1); },
+      [](EditorDialog& d) {
+        ASSERT_EQ(d.EditOf(1), ::GetFocus());
+        INPUT keys[4] = {};
+        const WORD codes[4] = {VK_SHIFT, VK_TAB, VK_TAB, VK_SHIFT};
+        for (int i = 0; i < 4; ++i) {
+          keys[i].type = INPUT_KEYBOARD;
+          keys[i].ki.wVk = codes[i];
+          keys[i].ki.dwFlags = i < 2 ? 0 : KEYEVENTF_KEYUP;
+        }
+        ASSERT_EQ(4u, ::SendInput(4, keys, sizeof(INPUT)));
+      },
+      [](EditorDialog& d) {
+        EXPECT_EQ((std::vector<Commit>{{2, 1, CellText(2, 1)}}), d.commits);
+        const EditorState state = d.State();
+        EXPECT_EQ(2, state.row);
+        EXPECT_EQ(0, state.column);
+        EXPECT_TRUE(state.focused);
+        EXPECT_EQ(0, ::GetKeyState(VK_SHIFT) & 0x8000);
+      },
+  };
+  EXPECT_EQ(IDOK, dialog.DoModal());
 }
 
 TEST_F(CellEditTest, TheEditorSeesItsKeysBeforeTheDialogDoes) {
