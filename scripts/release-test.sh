@@ -19,7 +19,7 @@
 #   of the program either.
 # - The installer's first page and the uninstaller's last page are shot into
 #   build/dist/installer.png and uninstaller.png; --docs copies them to docs/.
-set -Eeuo pipefail
+set -euo pipefail
 trap 'echo "release-test: stopped at line $LINENO: $BASH_COMMAND" >&2' ERR
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 . "$here/env.sh"
