@@ -110,6 +110,13 @@ click "${search_field[@]}"
 typed 'MAIL'                 # capitals find the names with "mail" in any case
 shot main-window-keyword
 keys BackSpace BackSpace BackSpace BackSpace
+# A masked cell opens with its stored value; a change is confirmed first.
+click 300 $((row_top + row_height / 2))   # the first record's password
+shot edit-cell
+typed 'Bank-2025!'; keys Return
+shot confirm-change
+keys n                       # No: the stored password stays
+keys Escape                  # Enter had moved the editor on to the next row
 click "${add_button[@]}"     # the new-record row, last
 shot main-window-new-record
 click "${change_button[@]}"

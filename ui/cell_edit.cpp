@@ -265,6 +265,10 @@ BOOL CCellEdit::CreateForList(CWnd* parent, CListCtrl* list, DWORD style, UINT i
   m_pList = list;
   m_pEdit = this;
   SetFont(parent->GetFont(), TRUE);
+  // The editor lies over the list as its sibling: the list must not paint over it.
+  if (list && list->m_hWnd) {
+    ::SetWindowLongW(list->m_hWnd, GWL_STYLE, static_cast<LONG>(list->GetStyle() | WS_CLIPSIBLINGS));
+  }
   return TRUE;
 }
 

@@ -263,6 +263,8 @@ TEST_F(RecordCommitTest, MaskedCellOpensWithTheStoredValue) {
       ::PostMessageW(EditorOf(window, c.column), WM_KEYDOWN, VK_ESCAPE, 0);
       Pump(window.m_hWnd);
     }
+    // The list, beneath the editors, must not paint over the open one.
+    EXPECT_TRUE(window.m_list.GetStyle() & WS_CLIPSIBLINGS);
     // The list itself never shows a stored user name or password.
     EXPECT_EQ(Plus(kInitialList, {kNewRow}), ListRows(window));
   });
