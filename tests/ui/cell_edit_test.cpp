@@ -661,6 +661,36 @@ TEST_F(CellEditTest, AClickEditsTheCellUnderIt) {
   }
 }
 
+TEST_F(CellEditTest, OutsideReportViewAClickIsOnColumn0OfTheItemUnderIt) {
+  EditorDialog dialog(kGrid);
+  dialog.steps = {
+      [](EditorDialog& d) {
+        ::SetWindowLongW(d.list.m_hWnd, GWL_STYLE, (d.list.GetStyle() & ~LVS_TYPEMASK) | LVS_LIST);
+      },
+      [](EditorDialog& d) {
+        CRect label;
+        ASSERT_TRUE(d.list.GetItemRect(2, label, LVIR_LABEL));
+        d.ClickList(Middle(label));
+      },
+      [](EditorDialog& d) {
+        CRect client;
+        d.list.GetClientRect(&client);
+        d.ClickList(CPoint(client.right - 2, client.bottom - 2));  // no item there
+      },
+      [](EditorDialog& d) {
+        ASSERT_EQ(2u, d.clicks.size());
+        EXPECT_TRUE(d.clicks[0].hit);
+        EXPECT_EQ(2, d.clicks[0].row);
+        EXPECT_EQ(0, d.clicks[0].column);
+        EXPECT_TRUE(d.clicks[1].hit);
+        EXPECT_EQ(-1, d.clicks[1].row);
+        EXPECT_EQ(0, d.clicks[1].column);
+        EXPECT_EQ(-1, d.State().row) << "row -1 begins nothing";
+      },
+  };
+  EXPECT_EQ(IDOK, dialog.DoModal());
+}
+
 TEST_F(CellEditTest, KeysToARowOutOfViewBringItIntoView) {
   static const Layout longList = {{80, 80, 80}, 30, {0, 1, 2}};
   struct Case {
