@@ -1,7 +1,7 @@
 #include "app/vault_app.h"
 
-#include "app/app_globals.h"
 #include "framework/message_box.h"
+#include "store/vault_globals.h"
 #include "ui/login_dlg.h"
 #include "ui/set_password_dlg.h"
 #include "ui/vault_dlg.h"

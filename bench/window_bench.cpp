@@ -10,11 +10,11 @@
 // names from the list in every comparison, instead of once per row.
 //
 // Usage: window_bench [N]   (record count; 10000 by default)
-#include "app/app_globals.h"
 #include "framework/cstring.h"
 #include "framework/cstring_array.h"
 #include "res/resource.h"
 #include "store/password_store.h"
+#include "store/vault_globals.h"
 #include "ui/vault_dlg.h"
 
 #include <windows.h>

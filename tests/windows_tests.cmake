@@ -4,9 +4,7 @@ zarvik_add_test(store_tests
   SOURCES store/password_store_test.cpp store/text_convert_test.cpp
   LIBS zarvik_test_support zarvik_store)
 
-if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/framework/framework_tests.cmake)
-  include(${CMAKE_CURRENT_SOURCE_DIR}/framework/framework_tests.cmake)
-endif()
+include(${CMAKE_CURRENT_SOURCE_DIR}/framework/framework_tests.cmake)
 
 zarvik_add_test(ui_tests
   SOURCES
@@ -16,14 +14,14 @@ zarvik_add_test(ui_tests
     ui/about_box_test.cpp
     ui/record_commit_test.cpp
     $<TARGET_OBJECTS:zarvik_resources>
-  LIBS zarvik_test_support zarvik_ui)
+  LIBS zarvik_test_support zarvik_app)
 
 zarvik_add_test(vault_window_tests
   SOURCES
     ui/dialog_driver.cpp
     ui/vault_dlg_test.cpp
     $<TARGET_OBJECTS:zarvik_resources>
-  LIBS zarvik_test_support zarvik_ui)
+  LIBS zarvik_test_support zarvik_app)
 
 # The built program end to end, in a Wine prefix of its own (scripts/end-to-end.sh).
 add_executable(end_to_end_tests e2e/end_to_end_test.cpp e2e/remote_ui.cpp)

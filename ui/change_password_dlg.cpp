@@ -1,9 +1,9 @@
 #include "ui/change_password_dlg.h"
 
-#include "app/app_globals.h"
 #include "framework/message_box.h"
 #include "res/resource.h"
 #include "store/password_store.h"
+#include "store/vault_globals.h"
 #include "ui/password_entry.h"
 
 CChangePasswordDlg::CChangePasswordDlg(CWnd* parent) : CDialog(IDD_CHANGE_PASSWORD, parent) {}

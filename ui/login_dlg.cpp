@@ -1,10 +1,10 @@
 #include "ui/login_dlg.h"
 
-#include "app/app_globals.h"
 #include "framework/message_box.h"
 #include "framework/win_app.h"
 #include "res/resource.h"
 #include "store/password_store.h"
+#include "store/vault_globals.h"
 #include "ui/password_entry.h"
 #include "zarvik_settings.h"
 

@@ -3,9 +3,9 @@
 // while they are edited. The list's rows carry ROWDATA; the new-record row
 // (row id -1) exists only on screen until its first commit stores a record.
 #include "ui/record_commit.h"
-#include "app/app_globals.h"
 #include "framework/message_box.h"
 #include "store/password_store.h"
+#include "store/vault_globals.h"
 #include "ui/cell_edit.h"
 #include "ui/record_texts.h"
 #include "ui/vault_dlg.h"

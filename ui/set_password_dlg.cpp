@@ -1,9 +1,9 @@
 #include "ui/set_password_dlg.h"
 
-#include "app/app_globals.h"
 #include "framework/message_box.h"
 #include "res/resource.h"
 #include "store/password_store.h"
+#include "store/vault_globals.h"
 #include "ui/password_entry.h"
 
 CSetPasswordDlg::CSetPasswordDlg(CWnd* parent) : CDialog(IDD_SET_PASSWORD, parent) {}

@@ -1,6 +1,5 @@
 #include "ui/vault_dlg.h"
 
-#include "app/app_globals.h"
 #include "framework/dc.h"
 #include "framework/image_list.h"
 #include "framework/menu.h"
@@ -8,6 +7,7 @@
 #include "framework/win_app.h"
 #include "res/resource.h"
 #include "store/password_store.h"
+#include "store/vault_globals.h"
 #include "ui/about_dlg.h"
 #include "ui/change_password_dlg.h"
 #include "ui/record_texts.h"

@@ -2,9 +2,9 @@
 // around each test.
 #pragma once
 
-#include "app/app_globals.h"
 #include "store/password_store.h"
 #include "store/text_convert.h"
+#include "store/vault_globals.h"
 #include "support/temp_dir.h"
 #include "ui/dialog_driver.h"
 

@@ -1,4 +1,5 @@
-// The start-up globals: where the data lives, and the one open store.
+// Where the vault lives and the one open store. Start-up sets the two paths;
+// the first-start or login dialog opens the store; every later window uses it.
 #pragma once
 
 #include "framework/cstring.h"

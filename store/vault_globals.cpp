@@ -1,4 +1,4 @@
-#include "app/app_globals.h"
+#include "store/vault_globals.h"
 
 CString g_strDataFolder;
 CString g_strDbPath;
