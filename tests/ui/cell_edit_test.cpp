@@ -149,8 +149,8 @@ struct EditorState {
 
 // A dialog with a report list of the layout's columns and rows, a button,
 // and an editor on each editor column. Once up, it runs its steps one by
-// one, each when every message posted before it has been handled, and then
-// ends with IDOK.
+// one, each when every message posted before it, and every key typed, has
+// been handled, and then ends with IDOK.
 class EditorDialog : public CDialog {
  public:
   using Step = std::function<void(EditorDialog&)>;
@@ -600,6 +600,22 @@ TEST_F(CellEditTest, TheEditorLiesOverTheCellOnePixelRightOfItsLeftEdge) {
     };
     EXPECT_EQ(IDOK, dialog.DoModal());
   }
+}
+
+TEST_F(CellEditTest, ABeginOutsideTheListShowsNothing) {
+  EditorDialog dialog(kWide);
+  dialog.steps = {
+      [](EditorDialog& d) {
+        const int cells[][2] = {{3, 0}, {-1, 0}, {0, -1}, {0, 5}};  // the list: rows 0 to 2, columns 0 to 4
+        for (const auto& cell : cells) ::PostMessageW(d.EditOf(0), WM_BEGINCELLEDIT, cell[0], cell[1]);
+      },
+      [](EditorDialog& d) {
+        EXPECT_EQ(-1, d.State().row);
+        EXPECT_EQ(-1, d.editors[0].m_nRow);
+        EXPECT_EQ(-1, d.editors[0].m_nColumn);
+      },
+  };
+  EXPECT_EQ(IDOK, dialog.DoModal());
 }
 
 TEST_F(CellEditTest, AClickEditsTheCellUnderIt) {
