@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -48,7 +49,7 @@ class SuperJournalTest : public ::testing::Test {
   TempDir dir;
   std::string folder;
   std::string path;
-  std::string auxPath = dir.file("aux.db");
+  std::string auxPath = dir.file("other.db");  // not "aux": a device name on Windows
   std::vector<Record> records = sampleRecords(30);
 
   void SetUp() override {
