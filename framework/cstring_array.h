@@ -16,20 +16,16 @@ class CStringArray {
 
   // --- attributes ---
   INT_PTR GetSize() const { return static_cast<INT_PTR>(m_items.size()); }
-  INT_PTR GetCount() const { return GetSize(); }
   BOOL IsEmpty() const { return m_items.empty(); }
 
   // --- element access (the index must be 0..GetSize()-1) ---
   const CString& GetAt(INT_PTR index) const { return m_items[static_cast<size_t>(index)]; }
   const CString& operator[](INT_PTR index) const { return GetAt(index); }
   CString& operator[](INT_PTR index) { return m_items[static_cast<size_t>(index)]; }
-  void SetAt(INT_PTR index, const CString& text);  // an index out of range changes nothing
 
   // --- operations ---
   INT_PTR Add(const CString& text);  // returns the new element's index
   void RemoveAll() { m_items.clear(); }
-  // Removes up to `count` elements from `index` on; the part out of range is ignored.
-  void RemoveAt(INT_PTR index, INT_PTR count = 1);
   void Copy(const CStringArray& source);  // becomes an element-wise copy
 
  private:

@@ -28,9 +28,6 @@ class CDC {
   int SetBkMode(int mode) { return ::SetBkMode(m_hDC, mode); }
   BOOL DrawIcon(int x, int y, HICON icon) { return ::DrawIcon(m_hDC, x, y, icon); }
   BOOL TextOut(int x, int y, const CString& text) { return ::TextOutW(m_hDC, x, y, text, text.GetLength()); }
-  int DrawText(const CString& text, LPRECT rect, UINT format) {
-    return ::DrawTextW(m_hDC, text, text.GetLength(), rect, format);
-  }
   // The size of `text` drawn in the selected font (zero on failure).
   CSize GetTextExtent(const CString& text) const;
 };

@@ -1,5 +1,6 @@
 #include "framework/dialog.h"
 
+#include "framework/checks.h"
 #include "framework/win_app.h"
 
 BEGIN_MESSAGE_MAP(CDialog, CWnd)
@@ -17,6 +18,8 @@ BOOL CDialog::InitModalIndirect(const DLGTEMPLATE* dialogTemplate, CWnd* parent)
 }
 
 INT_PTR CDialog::DoModal() {
+  ZARVIK_CHECK(!m_hWnd && "the dialog is running already");
+  ZARVIK_CHECK((m_template || m_templateId) && "the dialog has no template");
   if (m_hWnd || (!m_template && !m_templateId)) return -1;
   HWND owner = m_parent ? m_parent->GetSafeHwnd() : ::GetActiveWindow();
   // A child window cannot own a dialog: its top-level window does.

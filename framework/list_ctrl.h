@@ -28,7 +28,6 @@ class CListCtrl : public CWnd {
   BOOL SetItemText(int row, int column, const wchar_t* text);
   DWORD_PTR GetItemData(int row) const;
   BOOL SetItemData(int row, DWORD_PTR data);
-  UINT GetItemState(int row, UINT mask) const { return ListView_GetItemState(m_hWnd, row, mask); }
   BOOL SetItemState(int row, UINT state, UINT mask);
   // The next row after `start` (-1: from the top) with the LVNI_* flags.
   int GetNextItem(int start, int flags) const { return ListView_GetNextItem(m_hWnd, start, flags); }
@@ -36,7 +35,6 @@ class CListCtrl : public CWnd {
   DWORD SetExtendedStyle(DWORD style) {
     return static_cast<DWORD>(SendMessage(LVM_SETEXTENDEDLISTVIEWSTYLE, 0, static_cast<LPARAM>(style)));
   }
-  DWORD GetExtendedStyle() const { return ListView_GetExtendedListViewStyle(m_hWnd); }
   // Hands `images` to the list (LVSIL_*); returns the list's previous one.
   HIMAGELIST SetImageList(CImageList* images, int kind);
 

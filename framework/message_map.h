@@ -105,6 +105,9 @@ class CCmdTarget {
 // void OnDestroy()
 #define ON_WM_DESTROY() ZARVIK_MAP_ENTRY(WM_DESTROY, 0, 0, self->OnDestroy(); return 0;)
 
+// void OnMouseLeave() - the mouse left the window after TrackMouseEvent(TME_LEAVE)
+#define ON_WM_MOUSELEAVE() ZARVIK_MAP_ENTRY(WM_MOUSELEAVE, 0, 0, self->OnMouseLeave(); return 0;)
+
 // void OnKillFocus(CWnd* pNewWnd) - pNewWnd is the attached object of the window gaining focus, or null
 #define ON_WM_KILLFOCUS()                                                                                              \
   ZARVIK_MAP_ENTRY(WM_KILLFOCUS, 0, 0, self->OnKillFocus(::CWnd::FromHandlePermanent(reinterpret_cast<HWND>(wParam))); \
@@ -121,8 +124,8 @@ class CCmdTarget {
 // void memberFxn() - EN_CHANGE from edit control `id`
 #define ON_EN_CHANGE(id, memberFxn) ZARVIK_MAP_ENTRY(WM_COMMAND, EN_CHANGE, id, (self->*(memberFxn))(); return 0;)
 
-// LRESULT memberFxn(WPARAM wParam, LPARAM lParam) - any message, e.g.
-// WM_MOUSELEAVE or a private WM_APP + n; the handler's result is the message's.
+// LRESULT memberFxn(WPARAM wParam, LPARAM lParam) - any message, e.g. a
+// private WM_APP + n; the handler's result is the message's.
 #define ON_MESSAGE(message, memberFxn) ZARVIK_MAP_ENTRY(message, 0, 0, return (self->*(memberFxn))(wParam, lParam);)
 
 // void memberFxn() - WM_COMMAND with notification code 0 (menu, button click, Enter/Esc) from `id`

@@ -1,5 +1,7 @@
 #include "framework/wnd.h"
 
+#include "framework/checks.h"
+
 #include <algorithm>
 #include <unordered_map>
 
@@ -103,6 +105,8 @@ void CWnd::SetFont(CFont* font, BOOL redraw) {
 }
 
 BOOL CWnd::SubclassWindow(HWND window) {
+  ZARVIK_CHECK(!m_hWnd && "the object is attached to a window already");
+  ZARVIK_CHECK(!FromAttachedHandle(window) && "the window is attached to an object already");
   if (m_hWnd || !::IsWindow(window) || FromAttachedHandle(window)) return FALSE;
   m_hWnd = window;
   PreSubclassWindow();
@@ -158,6 +162,7 @@ void CWnd::OnPaint() { Default(); }
 void CWnd::OnLButtonDown(UINT, CPoint) { Default(); }
 void CWnd::OnMouseMove(UINT, CPoint) { Default(); }
 void CWnd::OnDestroy() { Default(); }
+void CWnd::OnMouseLeave() { Default(); }
 void CWnd::OnKillFocus(CWnd*) { Default(); }
 void CWnd::OnSysCommand(UINT, LPARAM) { Default(); }
 

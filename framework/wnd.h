@@ -53,10 +53,6 @@ class CWnd : public CCmdTarget {
   }
   HWND SetFocus() { return ::SetFocus(m_hWnd); }
   void ClientToScreen(LPPOINT point) const { ::ClientToScreen(m_hWnd, point); }
-  // Converts `rect` from this window's client coordinates to `to`'s.
-  void MapRectTo(CWnd* to, LPRECT rect) const {
-    ::MapWindowPoints(m_hWnd, to ? to->m_hWnd : nullptr, reinterpret_cast<POINT*>(rect), 2);
-  }
   BOOL ShowWindow(int command) { return ::ShowWindow(m_hWnd, command); }
   LRESULT SendMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) {
     return ::SendMessageW(m_hWnd, message, wParam, lParam);
@@ -69,9 +65,9 @@ class CWnd : public CCmdTarget {
   BOOL KillTimer(UINT_PTR id) { return ::KillTimer(m_hWnd, id); }
 
   // Attaches this object to `window`: calls PreSubclassWindow, then routes
-  // the window's messages through this object. Fails if this object is
-  // already attached, the window is already attached to an object, or
-  // `window` is not a window.
+  // the window's messages through this object. Fails if `window` is not a
+  // window. Attaching an attached object, or a window that has an object
+  // already, is a programming error (see framework/checks.h).
   BOOL SubclassWindow(HWND window);
   BOOL SubclassDlgItem(UINT id, CWnd* parent);
   // Gives the window its previous procedure back and detaches; returns the window.
@@ -102,6 +98,7 @@ class CWnd : public CCmdTarget {
   afx_msg void OnLButtonDown(UINT flags, CPoint point);
   afx_msg void OnMouseMove(UINT flags, CPoint point);
   afx_msg void OnDestroy();
+  afx_msg void OnMouseLeave();
   afx_msg void OnKillFocus(CWnd* newWnd);
   afx_msg void OnSysCommand(UINT id, LPARAM lParam);
 

@@ -8,7 +8,7 @@ BEGIN_MESSAGE_MAP(CHyperLink, CStatic)
   ON_WM_PAINT()
   ON_WM_DESTROY()
   ON_WM_MOUSEMOVE()
-  ON_MESSAGE(WM_MOUSELEAVE, &CHyperLink::OnMouseLeave)
+  ON_WM_MOUSELEAVE()
 END_MESSAGE_MAP()
 
 CHyperLink::CHyperLink()
@@ -72,10 +72,9 @@ void CHyperLink::OnMouseMove(UINT /*flags*/, CPoint point) {
   Default();
 }
 
-LRESULT CHyperLink::OnMouseLeave(WPARAM, LPARAM) {
+void CHyperLink::OnMouseLeave() {
   m_bTracking = false;
   ::SetCursor(m_hArrowCursor);
-  return 0;
 }
 
 void CHyperLink::OnLButtonDown(UINT /*flags*/, CPoint point) {

@@ -24,7 +24,7 @@ class CHyperLink : public CStatic {
   afx_msg void OnPaint();
   afx_msg void OnDestroy();
   afx_msg void OnMouseMove(UINT flags, CPoint point);
-  afx_msg LRESULT OnMouseLeave(WPARAM wParam, LPARAM lParam);
+  afx_msg void OnMouseLeave();
 
   DECLARE_MESSAGE_MAP()
 

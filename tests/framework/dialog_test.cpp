@@ -17,6 +17,7 @@ namespace {
 enum : int { IDC_TEXT = 101, IDC_NAME = 102, IDC_BUTTON = 103 };
 constexpr UINT WM_RUN_SCRIPT = WM_APP + 1;
 constexpr UINT WM_PING = WM_APP + 2;
+constexpr UINT WM_PROBE = WM_APP + 7;
 constexpr UINT_PTR kGiveUpTimer = 99;  // ends a dialog that a broken test left open
 constexpr int kGaveUp = -2;
 
@@ -92,6 +93,7 @@ class ProbeStatic : public CStatic {
   std::vector<CString> textsSet;
   std::vector<MouseEvent> mouse;
   int paints = 0;
+  int mouseLeaves = 0;
   CSize textExtent;
 
   void PreSubclassWindow() override {
@@ -102,7 +104,8 @@ class ProbeStatic : public CStatic {
  protected:
   afx_msg void OnLButtonDown(UINT flags, CPoint point) { mouse.push_back({WM_LBUTTONDOWN, flags, point}); }
   afx_msg void OnMouseMove(UINT flags, CPoint point) { mouse.push_back({WM_MOUSEMOVE, flags, point}); }
-  afx_msg LRESULT OnMouseLeave(WPARAM, LPARAM) { return 0x1234; }
+  afx_msg void OnMouseLeave() { ++mouseLeaves; }
+  afx_msg LRESULT OnProbe(WPARAM, LPARAM) { return 0x1234; }
   afx_msg LRESULT OnSetText(WPARAM, LPARAM lParam) {
     textsSet.push_back(reinterpret_cast<const wchar_t*>(lParam));
     return Default();  // the static control still takes the text
@@ -122,7 +125,8 @@ BEGIN_MESSAGE_MAP(ProbeStatic, CStatic)
   ON_WM_LBUTTONDOWN()
   ON_WM_MOUSEMOVE()
   ON_WM_PAINT()
-  ON_MESSAGE(WM_MOUSELEAVE, &ProbeStatic::OnMouseLeave)
+  ON_WM_MOUSELEAVE()
+  ON_MESSAGE(WM_PROBE, &ProbeStatic::OnProbe)
   ON_MESSAGE(WM_SETTEXT, &ProbeStatic::OnSetText)
 END_MESSAGE_MAP()
 
@@ -299,7 +303,9 @@ TEST(DialogTest, BoundControlGetsItsMappedMessagesAndKeepsItsOwnBehaviour) {
     EXPECT_EQ(CPoint(-5, 7), probe.mouse[0].point);
     EXPECT_EQ(UINT(WM_MOUSEMOVE), probe.mouse[1].message);
     EXPECT_EQ(CPoint(300, -1), probe.mouse[1].point);
-    EXPECT_EQ(0x1234, ::SendMessageW(text, WM_MOUSELEAVE, 0, 0));
+    EXPECT_EQ(0x1234, ::SendMessageW(text, WM_PROBE, 0, 0));
+    EXPECT_EQ(0, ::SendMessageW(text, WM_MOUSELEAVE, 0, 0));
+    EXPECT_EQ(1, probe.mouseLeaves);
 
     // Painted once shown (a modal dialog shows itself only when its queue
     // first runs empty; this runs before that).
@@ -314,14 +320,11 @@ TEST(DialogTest, BoundControlGetsItsMappedMessagesAndKeepsItsOwnBehaviour) {
     d.UpdateData(TRUE);
     d.UpdateData(FALSE);
     EXPECT_EQ(1, probe.preSubclassCalls);
-    ProbeStatic other;
-    EXPECT_FALSE(other.SubclassWindow(text));
-    EXPECT_EQ(nullptr, other.m_hWnd);
 
     // Detached, the control is back to its own procedure alone.
     EXPECT_EQ(text, probe.UnsubclassWindow());
     EXPECT_EQ(nullptr, probe.m_hWnd);
-    EXPECT_EQ(0, ::SendMessageW(text, WM_MOUSELEAVE, 0, 0));
+    EXPECT_EQ(0, ::SendMessageW(text, WM_PROBE, 0, 0));
     ::SendMessageW(text, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"后来"));
     EXPECT_EQ(2u, probe.textsSet.size());
     EXPECT_EQ(2, ::SendMessageW(text, WM_GETTEXTLENGTH, 0, 0));
@@ -331,7 +334,7 @@ TEST(DialogTest, BoundControlGetsItsMappedMessagesAndKeepsItsOwnBehaviour) {
     // And can be attached again.
     EXPECT_TRUE(probe.SubclassDlgItem(IDC_TEXT, &d));
     EXPECT_EQ(2, probe.preSubclassCalls);
-    EXPECT_EQ(0x1234, ::SendMessageW(text, WM_MOUSELEAVE, 0, 0));
+    EXPECT_EQ(0x1234, ::SendMessageW(text, WM_PROBE, 0, 0));
     d.EndDialog(IDRETRY);
   };
   EXPECT_EQ(IDRETRY, dialog.DoModal());
@@ -403,6 +406,31 @@ TEST(DialogTest, CommandsNotificationsAndPlainChildren) {
     d.EndDialog(IDRETRY);
   };
   EXPECT_EQ(IDRETRY, dialog.DoModal());
+}
+
+// Programming errors in the framework's use end the process loudly rather
+// than fail quietly.
+TEST(DialogDeathTest, RulesOfUseAreChecked) {
+  ::testing::FLAGS_gtest_death_test_style = "threadsafe";
+  const HWND window = ::CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(nullptr, window);
+  ProbeStatic attached;
+  ASSERT_TRUE(attached.SubclassWindow(window));
+  ProbeStatic other;
+  EXPECT_DEATH(other.SubclassWindow(window), "attached to an object already");
+  const HWND second = ::CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  EXPECT_DEATH(attached.SubclassWindow(second), "attached to a window already");
+  ::DestroyWindow(second);
+  ::DestroyWindow(window);
+
+  ScriptDialog dialog;
+  dialog.script = [](ScriptDialog& d) {
+    EXPECT_DEATH(d.DoModal(), "running already");
+    d.EndDialog(IDOK);
+  };
+  EXPECT_EQ(IDOK, dialog.DoModal());
+  CDialog noTemplate;
+  EXPECT_DEATH(noTemplate.DoModal(), "no template");
 }
 
 }  // namespace
