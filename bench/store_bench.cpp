@@ -12,6 +12,7 @@
 // Usage: store_bench [N ...]   (record counts; 100 1000 10000 by default)
 #include "framework/cstring.h"
 #include "framework/cstring_array.h"
+#include "scratch_folder.h"
 #include "store/password_store.h"
 
 #include <windows.h>
@@ -42,34 +43,6 @@ double nowMs() {
   LARGE_INTEGER t;
   QueryPerformanceCounter(&t);
   return static_cast<double>(t.QuadPart) / g_ticksPerMs;
-}
-
-// ---- the scratch folder ----------------------------------------------------
-
-CString makeScratchFolder() {
-  wchar_t temp[MAX_PATH + 1];
-  const DWORD n = GetTempPathW(MAX_PATH + 1, temp);
-  if (n == 0 || n > MAX_PATH) return CString();
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    CString folder;
-    folder.Format(L"%szarvik-store-bench-%lu-%lu-%d", temp, GetCurrentProcessId(), GetTickCount(), attempt);
-    if (CreateDirectoryW(folder, nullptr)) return folder;
-  }
-  return CString();
-}
-
-void removeFolder(const CString& folder) {
-  WIN32_FIND_DATAW found;
-  HANDLE search = FindFirstFileW(folder + L"\\*", &found);
-  if (search != INVALID_HANDLE_VALUE) {
-    do {
-      const CString name(found.cFileName);
-      if (name == L"." || name == L"..") continue;
-      DeleteFileW(folder + L"\\" + name);
-    } while (FindNextFileW(search, &found));
-    FindClose(search);
-  }
-  RemoveDirectoryW(folder);
 }
 
 // ---- the workload ----------------------------------------------------------
@@ -248,7 +221,7 @@ int main(int argc, char** argv) {
   // on standard error; the figures go to standard output.
   std::freopen("NUL", "w", stderr);
 
-  const CString folder = makeScratchFolder();
+  const CString folder = makeScratchFolder(L"store-bench");
   if (folder.IsEmpty()) {
     std::printf("store_bench: cannot make a scratch folder under the temporary folder\n");
     return 1;

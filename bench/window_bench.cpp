@@ -13,6 +13,7 @@
 #include "framework/cstring.h"
 #include "framework/cstring_array.h"
 #include "res/resource.h"
+#include "scratch_folder.h"
 #include "store/password_store.h"
 #include "store/vault_globals.h"
 #include "ui/vault_dlg.h"
@@ -65,32 +66,6 @@ Timing timed(Body body) {
 }
 
 void print(const char* step, const Timing& t) { std::printf("  %-52s %9.1f %9.1f\n", step, t.mean(), t.best); }
-
-CString makeScratchFolder() {
-  wchar_t temp[MAX_PATH + 1];
-  const DWORD n = GetTempPathW(MAX_PATH + 1, temp);
-  if (n == 0 || n > MAX_PATH) return CString();
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    CString folder;
-    folder.Format(L"%szarvik-window-bench-%lu-%lu-%d", temp, GetCurrentProcessId(), GetTickCount(), attempt);
-    if (CreateDirectoryW(folder, nullptr)) return folder;
-  }
-  return CString();
-}
-
-void removeFolder(const CString& folder) {
-  WIN32_FIND_DATAW found;
-  HANDLE search = FindFirstFileW(folder + L"\\*", &found);
-  if (search != INVALID_HANDLE_VALUE) {
-    do {
-      const CString name(found.cFileName);
-      if (name == L"." || name == L"..") continue;
-      DeleteFileW(folder + L"\\" + name);
-    } while (FindNextFileW(search, &found));
-    FindClose(search);
-  }
-  RemoveDirectoryW(folder);
-}
 
 // Names of several kinds, so that a keyword matches some of them: mostly
 // ASCII with mixed case, some Chinese.
@@ -238,7 +213,7 @@ int main(int argc, char** argv) {
   INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_WIN95_CLASSES};
   InitCommonControlsEx(&controls);
 
-  const CString folder = makeScratchFolder();
+  const CString folder = makeScratchFolder(L"window-bench");
   if (folder.IsEmpty()) {
     std::printf("window_bench: cannot make a scratch folder under the temporary folder\n");
     return 1;
