@@ -24,11 +24,3 @@ int sqlite3_rekey(sqlite3* db, const void* pKey, int nKey);
 // file layer as the default.
 int zarvikCodecInit(const char* unused);
 }
-
-// Registers a further codec file layer named name over the file layer named
-// underlying (used by tests to put a fault-injecting layer beneath it).
-int codecRegisterVfs(const char* name, const char* underlying, bool makeDefault);
-
-// The key blocks of a connection's main database, for tests that check that
-// a failed re-key leaves them as they were. Both null when it is plain.
-void codecInspectKeys(sqlite3* db, const void** readKey, const void** writeKey);

@@ -1,7 +1,7 @@
 // The key entry points: attaching a key to a connection's main database and
 // re-keying it, which rewrites every page under the new key in one
 // transaction.
-#include "codec/codec.h"
+#include "codec/codec_testing.h"
 #include "codec/codec_vfs.h"
 #include "codec/page_codec.h"
 

@@ -52,7 +52,7 @@
 // committed pages in a crash.
 #include "codec/codec_vfs.h"
 
-#include "codec/codec.h"
+#include "codec/codec_testing.h"
 
 #include <cstring>
 #include <new>

@@ -6,7 +6,7 @@
 #
 # Our code (codec, engine access, the fuzzer) is built with AddressSanitizer,
 # UBSan and libFuzzer's coverage; the engine (sqlite3.c) with the options of
-# cmake/engine.cmake and coverage only, no sanitizers, as in the native
+# codec/CMakeLists.txt and coverage only, no sanitizers, as in the native
 # build. Everything goes to build/fuzz (ZARVIK_FUZZ_DIR to change): corpus/
 # keeps what the fuzzer found across runs, seeds/ is made afresh each run,
 # artifacts/ receives crashing, leaking or hanging inputs.
@@ -27,11 +27,11 @@ fi
 
 # ---- build ------------------------------------------------------------------
 # The engine's compile-time options, read from the one place that sets them.
-engine_options=$(sed -n '/^set(ZARVIK_SQLITE_OPTIONS/,/^)/p' "$ZARVIK_ROOT/cmake/engine.cmake" |
+engine_options=$(sed -n '/^set(ZARVIK_SQLITE_OPTIONS/,/^)/p' "$ZARVIK_ROOT/codec/CMakeLists.txt" |
   grep -o '\<SQLITE_[A-Z0-9_]*\(=[^[:space:])]*\)\?' | sed 's/^/-D/' | tr '\n' ' ')
 case "$engine_options" in
   *SQLITE_EXTRA_INIT=zarvikCodecInit*) ;;
-  *) echo "fuzz: cannot read the engine options from cmake/engine.cmake" >&2; exit 1 ;;
+  *) echo "fuzz: cannot read the engine options from codec/CMakeLists.txt" >&2; exit 1 ;;
 esac
 
 mkdir -p "$out/obj" "$out/corpus" "$out/seeds" "$out/artifacts"

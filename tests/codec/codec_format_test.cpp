@@ -1,6 +1,6 @@
 // What an encrypted database looks like on disk, and how the codec treats
 // files under the wrong key, under no key, and plain files.
-#include "codec/codec.h"
+#include "codec/codec_testing.h"
 #include "codec/page_codec.h"
 #include "support/temp_dir.h"
 #include "support/vault_files.h"

@@ -1,6 +1,6 @@
 // Running out of memory while a key is attached or changed: nothing is
 // attached, and a re-key leaves file and keys as they were.
-#include "codec/codec.h"
+#include "codec/codec_testing.h"
 #include "support/temp_dir.h"
 #include "support/vault_files.h"
 

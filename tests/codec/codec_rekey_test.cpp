@@ -1,6 +1,6 @@
 // Re-keying: every page rewritten under the new key in one transaction, and
 // a re-key that fails anywhere leaves file and keys as they were.
-#include "codec/codec.h"
+#include "codec/codec_testing.h"
 #include "support/fault_vfs.h"
 #include "support/temp_dir.h"
 #include "support/vault_files.h"

@@ -8,7 +8,7 @@
 // (the platform's, the crash simulator, a test layer), and its main database
 // is keyed: a journal that any layer beneath writes, crashes or fails is the
 // encrypted one.
-#include "codec/codec.h"
+#include "codec/codec_testing.h"
 
 #include <sqlite3.h>
 

@@ -20,7 +20,7 @@
 #include <csignal>
 #include <cstring>
 
-#include "codec/codec.h"
+#include "codec/codec_testing.h"
 #endif
 
 namespace {

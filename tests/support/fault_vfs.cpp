@@ -1,6 +1,6 @@
 #include "support/fault_vfs.h"
 
-#include "codec/codec.h"
+#include "codec/codec_testing.h"
 
 #include <cstring>
 
