@@ -134,7 +134,16 @@ for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 export DISPLAY=:$(head -n 1 "$work/display")
 
 win_var() { { wine cmd /c echo "%$1%" 2>/dev/null || true; } | tr -d '\r'; }
-unix_path() { winepath -u "$1" 2>/dev/null; }
+# winepath now and then fails at once in a prefix this new: try again.
+unix_path() {
+  local try
+  for try in 1 2 3 4 5; do
+    winepath -u "$1" 2>"$work/winepath.err" && return 0
+    sleep 1
+  done
+  cat "$work/winepath.err" >&2
+  return 1
+}
 default_dir="$(win_var LOCALAPPDATA)\\Programs\\zarvik"
 # (Wine, in the C locale, stores a shortcut's target as ANSI text with '?'
 # for Chinese letters and then follows that: an ASCII folder here.)
