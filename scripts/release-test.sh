@@ -133,7 +133,15 @@ xvfb=$!
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 export DISPLAY=:$(head -n 1 "$work/display")
 
-win_var() { { wine cmd /c echo "%$1%" 2>/dev/null || true; } | tr -d '\r'; }
+win_var() {
+  local try value
+  for try in 1 2 3 4 5; do
+    value=$({ wine cmd /c echo "%$1%" 2>/dev/null || true; } | tr -d '\r')
+    [ -n "$value" ] && [ "$value" != "%$1%" ] && break
+    sleep 1
+  done
+  printf '%s\n' "$value"
+}
 # winepath now and then fails at once in a prefix this new: try again.
 unix_path() {
   local try
