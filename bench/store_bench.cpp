@@ -10,9 +10,9 @@
 // turns in small blocks, so that both meet the same load of the machine.
 //
 // Usage: store_bench [N ...]   (record counts; 100 1000 10000 by default)
+#include "bench_support.h"
 #include "framework/cstring.h"
 #include "framework/cstring_array.h"
-#include "scratch_folder.h"
 #include "store/password_store.h"
 
 #include <windows.h>
@@ -34,16 +34,6 @@ constexpr int kOpenRepetitions = 20;  // so is open plus marker check
 constexpr int kRekeyRepetitions = 5;  // so is the re-key (there and back, the way there timed)
 const wchar_t kPassword[] = L"bench password 竹影";
 const wchar_t kOtherPassword[] = L"another bench password";
-
-// ---- timing --------------------------------------------------------------
-
-double g_ticksPerMs = 0;
-
-double nowMs() {
-  LARGE_INTEGER t;
-  QueryPerformanceCounter(&t);
-  return static_cast<double>(t.QuadPart) / g_ticksPerMs;
-}
 
 // ---- the workload ----------------------------------------------------------
 
@@ -212,9 +202,6 @@ int main(int argc, char** argv) {
       counts.push_back(n);
     }
   }
-  LARGE_INTEGER freq;
-  QueryPerformanceFrequency(&freq);
-  g_ticksPerMs = static_cast<double>(freq.QuadPart) / 1000.0;
   const double benchStart = nowMs();
 
   // The store reports the failing create-table statements of every reopen

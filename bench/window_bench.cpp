@@ -10,10 +10,10 @@
 // names from the list in every comparison, instead of once per row.
 //
 // Usage: window_bench [N]   (record count; 10000 by default)
+#include "bench_support.h"
 #include "framework/cstring.h"
 #include "framework/cstring_array.h"
 #include "res/resource.h"
-#include "scratch_folder.h"
 #include "store/password_store.h"
 #include "store/vault_globals.h"
 #include "ui/vault_dlg.h"
@@ -33,14 +33,6 @@ namespace {
 constexpr int kDefaultRecords = 10000;
 constexpr int kRepetitions = 5;  // each step is timed this often; mean and best are shown
 const wchar_t kPassword[] = L"bench password 竹影";
-
-double g_ticksPerMs = 0;
-
-double nowMs() {
-  LARGE_INTEGER t;
-  QueryPerformanceCounter(&t);
-  return static_cast<double>(t.QuadPart) / g_ticksPerMs;
-}
 
 struct Timing {
   double total = 0;
@@ -207,9 +199,6 @@ int main(int argc, char** argv) {
     std::printf("usage: window_bench [record count]\n");
     return 2;
   }
-  LARGE_INTEGER frequency;
-  QueryPerformanceFrequency(&frequency);
-  g_ticksPerMs = static_cast<double>(frequency.QuadPart) / 1000.0;
   INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_WIN95_CLASSES};
   InitCommonControlsEx(&controls);
 

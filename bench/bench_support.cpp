@@ -1,4 +1,4 @@
-#include "scratch_folder.h"
+#include "bench_support.h"
 
 #include <windows.h>
 
@@ -26,4 +26,15 @@ void removeFolder(const CString& folder) {
     FindClose(search);
   }
   RemoveDirectoryW(folder);
+}
+
+double nowMs() {
+  static const double ticksPerMs = [] {
+    LARGE_INTEGER frequency;
+    QueryPerformanceFrequency(&frequency);
+    return static_cast<double>(frequency.QuadPart) / 1000.0;
+  }();
+  LARGE_INTEGER now;
+  QueryPerformanceCounter(&now);
+  return static_cast<double>(now.QuadPart) / ticksPerMs;
 }

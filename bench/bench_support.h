@@ -1,5 +1,5 @@
-// A folder of a benchmark's own under the temporary folder, removed with
-// what it holds when the benchmark is done.
+// What the Windows benchmarks share: a clock, and a folder of their own
+// under the temporary folder, removed with what it holds when they are done.
 #pragma once
 
 #include "framework/cstring.h"
@@ -8,3 +8,6 @@
 CString makeScratchFolder(const wchar_t* purpose);
 // Removes the files in `folder`, then the folder.
 void removeFolder(const CString& folder);
+
+// Milliseconds from the performance counter, since an arbitrary start.
+double nowMs();
