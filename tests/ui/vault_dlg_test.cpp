@@ -1,7 +1,8 @@
 // The main window, driven from inside its own modal loop: the record list as
-// it is filled from the store, the clicks and right-clicks on it, deleting,
-// the new-record row, the keyword ordering, the dialogs it opens, the keys
-// that end it, and a vault file with a damaged page.
+// it is filled from the store, the clicks and right-clicks on it, deleting
+// (also across a reload), the new-record row, the keyword ordering, the
+// dialogs it opens, the keys that end it, a vault file with a damaged page,
+// and a question raised while another program is active.
 #include "ui/vault_dlg.h"
 #include "app/vault_app.h"
 #include "res/resource.h"
