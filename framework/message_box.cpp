@@ -1,10 +1,26 @@
 #include "framework/message_box.h"
 
+#include "framework/front_window.h"
+
 #include <vector>
 
 namespace {
 
 MessageBoxHook g_hook = nullptr;
+int g_openBoxes = 0;  // boxes waiting for their answer, nested ones included
+
+// The hook answers in place of a box: the owner is disabled meanwhile as the
+// platform's box disables it, and the focus it held comes back afterwards
+// as it does when the owner is activated again.
+int AnswerByHook(const MessageBoxRequest& request) {
+  const HWND focus = ::GetFocus();
+  const bool disabled = request.owner && ::IsWindowEnabled(request.owner);
+  if (disabled) ::EnableWindow(request.owner, FALSE);
+  const int answer = g_hook(request);
+  if (disabled) ::EnableWindow(request.owner, TRUE);
+  if (focus && !::GetFocus() && ::IsWindow(focus)) ::SetFocus(focus);
+  return answer;
+}
 
 CString ModuleFileName() {
   std::vector<wchar_t> buffer(MAX_PATH);
@@ -33,11 +49,17 @@ CString AfxGetAppTitle() {
 }
 
 int AfxMessageBox(const wchar_t* text, UINT type, UINT /*helpId*/) {
-  MessageBoxRequest request{CString(text), AfxGetAppTitle(), type};
+  MessageBoxRequest request{CString(text), AfxGetAppTitle(), type, AfxGetFrontWindow()};
   if ((request.type & MB_ICONMASK) == 0) request.type |= MB_ICONEXCLAMATION;
-  if (g_hook) return g_hook(request);
-  return MessageBoxW(GetActiveWindow(), request.text, request.caption, request.type);
+  ++g_openBoxes;
+  // The platform's box disables its owner while it is open.
+  const int answer =
+      g_hook ? AnswerByHook(request) : MessageBoxW(request.owner, request.text, request.caption, request.type);
+  --g_openBoxes;
+  return answer;
 }
+
+BOOL AfxIsMessageBoxOpen() { return g_openBoxes > 0; }
 
 int AfxMessageBox(const CString& text, UINT type, UINT helpId) { return AfxMessageBox(text.GetString(), type, helpId); }
 

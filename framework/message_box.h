@@ -8,22 +8,30 @@
 // folder and extension ("zarvik" for ...\zarvik.exe).
 CString AfxGetAppTitle();
 
-// Shows `text` in a message box owned by the thread's active window (if any),
-// with the application's title as caption. `type` takes the MB_* flags; when
+// Shows `text` in a message box owned by the window in front
+// (AfxGetFrontWindow), even while another program is the active one; that
+// window stays disabled until the box is answered. The caption is the
+// application's title. `type` takes the MB_* flags; when
 // it names no icon, MB_ICONEXCLAMATION is added. `helpId` is accepted for
 // compatibility and unused. Returns the button chosen (IDOK, IDYES, ...), or
 // the hook's answer when a hook is set.
 int AfxMessageBox(const wchar_t* text, UINT type = MB_OK, UINT helpId = 0);
 int AfxMessageBox(const CString& text, UINT type = MB_OK, UINT helpId = 0);
 
-// What AfxMessageBox would show: text, caption and the full type (icon included).
+// Whether a box of AfxMessageBox is waiting for its answer on this thread.
+BOOL AfxIsMessageBoxOpen();
+
+// What AfxMessageBox would show: text, caption, the full type (icon
+// included) and the owner.
 struct MessageBoxRequest {
   CString text;
   CString caption;
   UINT type;
+  HWND owner;
 };
 
 // With a hook set (for tests), AfxMessageBox shows nothing and returns the
-// hook's answer. Returns the previous hook; null removes the hook.
+// hook's answer; the owner is disabled while the hook runs, as it would be
+// while the box is open. Returns the previous hook; null removes the hook.
 using MessageBoxHook = int (*)(const MessageBoxRequest&);
 MessageBoxHook AfxSetMessageBoxHook(MessageBoxHook hook);

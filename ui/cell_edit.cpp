@@ -1,5 +1,7 @@
 #include "ui/cell_edit.h"
 
+#include "framework/message_box.h"
+
 #include <algorithm>
 #include <new>
 
@@ -114,6 +116,10 @@ void CListCellEditor::BeginEdit(int row, int column) {
 
 bool CListCellEditor::CanEditCell(int row, int column) const {
   if (row < 0 || column < 0 || !m_pList || !m_pEdit) return false;
+  // A begin that arrives while a question waits is dropped, not kept for
+  // later: the row it names was chosen before the answer, and the answer
+  // may delete a record and reload the list under it.
+  if (AfxIsMessageBoxOpen()) return false;
   if (row >= m_pList->GetItemCount()) return false;
   CHeaderCtrl* header = m_pList->GetHeaderCtrl();
   if (!header || column >= header->GetItemCount()) return false;
@@ -171,6 +177,8 @@ BOOL CListCellEditor::HandleMessage(MSG* msg) {
     case VK_TAB:
       if (!m_pEdit->IsWindowVisible()) return FALSE;
       CommitOnce();
+      // The commit removed the row (its record was deleted): nothing follows it.
+      if (m_nRow < 0) return TRUE;
       if (!MoveToNextRow(row, column)) MoveToNextCell(row, column);
       ClearListSelection();
       return TRUE;

@@ -83,7 +83,8 @@ class CListCellEditor {
   // No row of the list stays selected.
   void ClearListSelection();
   // Whether (row, column) is a cell that can be edited: within the list,
-  // with an edit window, and wider than 4 pixels.
+  // with an edit window, and wider than 4 pixels, while no message box waits
+  // for an answer.
   bool CanEditCell(int row, int column) const;
   // Lays the edit window over the cell, scrolling the list horizontally when
   // the column starts outside the visible part, and shows `text` selected.
@@ -117,4 +118,12 @@ class CCellEdit : public CEdit, public CListCellEditor {
   afx_msg LRESULT OnBeginCellEdit(WPARAM row, LPARAM column);
 
   DECLARE_MESSAGE_MAP()
+
+ private:
+  // The row that holds the record the edit began on, wherever a reload put
+  // it since; -1 when it is gone.
+  int RowOfEditedRecord() const;
+
+  // The row id of the record the edit began on (-1: the new-record row).
+  int m_nEditRowId = -1;
 };

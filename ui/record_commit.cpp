@@ -10,6 +10,7 @@
 #include "ui/record_texts.h"
 #include "ui/vault_dlg.h"
 
+#include <climits>
 #include <ctime>
 #include <string>
 
@@ -19,6 +20,9 @@ time_t SystemTime() { return std::time(nullptr); }
 
 RecordClock g_clock = SystemTime;
 
+// The edit began on a row without item data.
+constexpr int kNoRecord = INT_MIN;
+
 ROWDATA* RowDataOf(CListCtrl* list, int row) { return reinterpret_cast<ROWDATA*>(list->GetItemData(row)); }
 
 // A user name or password cell of a stored record: the editor shows the
@@ -27,13 +31,20 @@ bool ShowsStoredValue(int rowId, int column) {
   return rowId != kNewRecordRowId && (column == kFieldUserName || column == kFieldPassword);
 }
 
-CString StoredValue(int rowId, int column) {
-  CString value;
-  if (g_pStore) g_pStore->ReadField(rowId, column, value);
-  return value;
+// FALSE when the store could not read it (a missing record reads as empty).
+bool ReadStoredValue(int rowId, int column, CString& value) {
+  value.Empty();
+  return g_pStore && g_pStore->ReadField(rowId, column, value);
 }
 
 void RequestReload(CListCtrl* list) { ::PostMessageW(::GetParent(list->m_hWnd), WM_RELOAD_LIST, 0, 0); }
+
+// An empty text in place of a value that could not be read would be taken
+// for the stored one, and a change confirmed against it.
+void ReportUnreadable(CListCtrl* list) {
+  AfxMessageBox(kUnreadableValueMessage);
+  RequestReload(list);
+}
 
 // The store did not take the change: say so, and let the list show the truth.
 void ReportUnsaved(CListCtrl* list) {
@@ -56,17 +67,41 @@ CString AutomaticRecordName() {
 void CCellEdit::BeginEdit(int row, int column) {
   if (!CanEditCell(row, column)) return;
   const ROWDATA* data = RowDataOf(m_pList, row);
-  if (data && ShowsStoredValue(data->nRowId, column)) {
-    ShowOverCell(row, column, StoredValue(data->nRowId, column));
-  } else {
-    ShowOverCell(row, column, m_pList->GetItemText(row, column));
+  CString text = m_pList->GetItemText(row, column);
+  if (data && ShowsStoredValue(data->nRowId, column) && !ReadStoredValue(data->nRowId, column, text)) {
+    HideEditor();  // an edit moved here by Up or Down ends uncommitted, as the key meant
+    ReportUnreadable(m_pList);
+    return;
   }
+  ShowOverCell(row, column, text);
+  m_nEditRowId = data ? data->nRowId : kNoRecord;
+}
+
+int CCellEdit::RowOfEditedRecord() const {
+  const int count = m_pList->GetItemCount();
+  const auto holdsRecord = [&](int row) {
+    const ROWDATA* data = row < count ? RowDataOf(m_pList, row) : nullptr;
+    return data && data->nRowId == m_nEditRowId;
+  };
+  if (holdsRecord(m_nRow)) return m_nRow;
+  for (int row = 0; row < count; ++row) {
+    if (holdsRecord(row)) return row;
+  }
+  return -1;
 }
 
 void CCellEdit::CommitEdit() {
-  if (!m_pList || m_nRow < 0 || m_nRow >= m_pList->GetItemCount()) return;
+  if (!m_pList || m_nRow < 0) return;
   CListCtrl* list = m_pList;
-  const int row = m_nRow;
+  // Never another record than the edit's: when a reload removed it, nothing
+  // is stored and the editor has no row any more.
+  const int row = RowOfEditedRecord();
+  if (row < 0) {
+    m_nRow = -1;
+    HideEditor();
+    return;
+  }
+  m_nRow = row;
   const int column = m_nColumn;
   CString text;
   GetWindowText(text);
@@ -93,6 +128,7 @@ void CCellEdit::CommitEdit() {
           AfxMessageBox(message);
         }
         RequestReload(list);
+        m_nRow = -1;  // the row goes with the reload: no key moves on from it
       }
     }
     HideEditor();
@@ -113,7 +149,12 @@ void CCellEdit::CommitEdit() {
   }
 
   // Nothing changed.
-  const CString old = ShowsStoredValue(rowId, column) ? StoredValue(rowId, column) : cell;
+  CString old = cell;
+  if (ShowsStoredValue(rowId, column) && !ReadStoredValue(rowId, column, old)) {
+    ReportUnreadable(list);
+    HideEditor();
+    return;
+  }
   if (text == old) {
     HideEditor();
     return;
@@ -135,6 +176,7 @@ void CCellEdit::CommitEdit() {
       ReportUnsaved(list);
     } else {
       data->nRowId = newRowId;
+      m_nEditRowId = newRowId;
     }
     HideEditor();
     return;

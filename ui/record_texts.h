@@ -25,6 +25,11 @@ constexpr const wchar_t* kChangeQuestion = L"确认修改\"%s\"到\"%s\"么?";
 // %s: the record's name.
 constexpr const wchar_t* kDeleteFailedMessage = L"没能删除\"%s\"：记录仍然保存在密码文件里。";
 constexpr const wchar_t* kSaveFailedMessage = L"修改没有保存：密码文件没能写入。列表将重新读出密码文件里保存的内容。";
+// A stored user name or password that could not be read when its cell was
+// opened or its edit ended (the file busy, unreadable): no editor opens on
+// an empty text, and nothing is changed.
+constexpr const wchar_t* kUnreadableValueMessage =
+    L"现在读不出这一项保存的内容，什么也没有修改。请稍后再试。列表将重新读出密码文件里保存的内容。";
 // %s: the database file's path.
 constexpr const wchar_t* kDamagedFileMessage =
     L"密码文件已损坏，有些记录读不出来。\n\n文件位置：%s\n\n"

@@ -221,11 +221,14 @@ void CVaultDlg::ShowPopupMenu(UINT menuId, CPoint point) {
 void CVaultDlg::OnDeleteRecord() {
   const int row = m_list.GetNextItem(-1, LVNI_SELECTED);
   if (row < 0 || IsNewRecordRow(row)) return;
+  // The record, not its row: a reload while the question waits may put
+  // another record in the row, or none. A record gone meanwhile stays gone.
+  const int rowId = RowData(row)->nRowId;
   const CString name = m_list.GetItemText(row, 0);
   CString question;
   question.Format(kDeleteQuestion, name.GetString());
   if (AfxMessageBox(question, MB_YESNO) != IDYES) return;
-  if (!g_pStore->DeleteRecord(RowData(row)->nRowId)) {
+  if (!g_pStore->DeleteRecord(rowId)) {
     CString message;
     message.Format(kDeleteFailedMessage, name.GetString());
     AfxMessageBox(message);

@@ -1,5 +1,7 @@
 #include "framework/message_box.h"
 #include "cstring_print.h"
+#include "framework/front_window.h"
+#include "framework/win_app.h"
 
 #include <gtest/gtest.h>
 
@@ -47,6 +49,101 @@ TEST(MessageBoxTest, HookReceivesTheBoxAsItWouldBeShown) {
   EXPECT_EQ(UINT(MB_OK | MB_ICONEXCLAMATION), g_last.type);
 
   EXPECT_EQ(&Answer, AfxSetMessageBoxHook(before));
+}
+
+// A visible top-level window of this thread, owned by `owner` (if any).
+HWND ShowWindowOwnedBy(HWND owner) {
+  return ::CreateWindowExW(0, L"STATIC", L"", WS_POPUP | WS_CAPTION | WS_VISIBLE, 0, 0, 200, 100, owner, nullptr,
+                           nullptr, nullptr);
+}
+
+TEST(MessageBoxTest, TheWindowInFrontIsTheLastOfTheModalChain) {
+  const HWND main = ShowWindowOwnedBy(nullptr);
+  const HWND dialog = ShowWindowOwnedBy(main);
+  ::ShowWindow(dialog, SW_HIDE);
+  EXPECT_EQ(main, AfxGetFrontWindow());
+  // A modal dialog over the main window disables it.
+  ::ShowWindow(dialog, SW_SHOWNA);
+  ::EnableWindow(main, FALSE);
+  EXPECT_EQ(dialog, AfxGetFrontWindow());
+  // The application's main window is where the chain starts.
+  CWnd mainWnd;
+  ASSERT_TRUE(mainWnd.SubclassWindow(main));
+  AfxGetApp()->m_pMainWnd = &mainWnd;
+  const HWND stranger = ShowWindowOwnedBy(nullptr);
+  EXPECT_EQ(dialog, AfxGetFrontWindow());
+  ::EnableWindow(main, TRUE);
+  EXPECT_EQ(main, AfxGetFrontWindow());
+  AfxGetApp()->m_pMainWnd = nullptr;
+  mainWnd.UnsubclassWindow();
+  for (HWND window : {stranger, dialog, main}) ::DestroyWindow(window);
+  EXPECT_EQ(nullptr, AfxGetFrontWindow());
+}
+
+// What a box saw of its owner while it was open.
+struct OpenBox {
+  HWND owner = nullptr;
+  bool ownerEnabled = true;
+  BOOL reportedOpen = FALSE;
+};
+OpenBox g_open;
+
+BOOL CALLBACK FindBox(HWND window, LPARAM found) {
+  wchar_t name[16] = {};
+  ::GetClassNameW(window, name, 16);
+  if (CString(name) != L"#32770" || !::IsWindowVisible(window)) return TRUE;
+  *reinterpret_cast<HWND*>(found) = window;
+  return FALSE;
+}
+
+// Answers the platform's box Yes once it is up; gives up (ending the box's
+// loop) when none shows within about half a minute.
+void CALLBACK AnswerShownBox(HWND, UINT, UINT_PTR timer, DWORD) {
+  static int ticks = 0;
+  HWND box = nullptr;
+  ::EnumThreadWindows(::GetCurrentThreadId(), FindBox, reinterpret_cast<LPARAM>(&box));
+  if (box) {
+    const HWND owner = ::GetWindow(box, GW_OWNER);
+    g_open = {owner, ::IsWindowEnabled(owner) != FALSE, AfxIsMessageBoxOpen()};
+    ::KillTimer(nullptr, timer);
+    ticks = 0;
+    ::PostMessageW(box, WM_COMMAND, IDYES, 0);
+  } else if (++ticks > 3000) {
+    ::KillTimer(nullptr, timer);
+    ticks = 0;
+    ::PostQuitMessage(0);
+  }
+}
+
+int AnswerYes(const MessageBoxRequest& request) {
+  g_open = {request.owner, ::IsWindowEnabled(request.owner) != FALSE, AfxIsMessageBoxOpen()};
+  return IDYES;
+}
+
+TEST(MessageBoxTest, TheBoxBelongsToTheWindowInFrontWhichWaitsDisabled) {
+  const HWND main = ShowWindowOwnedBy(nullptr);
+  const HWND dialog = ShowWindowOwnedBy(main);
+  ::EnableWindow(main, FALSE);
+  for (const bool hooked : {false, true}) {
+    SCOPED_TRACE(hooked ? "hook" : "the platform's box");
+    g_open = {};
+    if (hooked) {
+      AfxSetMessageBoxHook(&AnswerYes);
+    } else {
+      ::SetTimer(nullptr, 0, 10, AnswerShownBox);
+    }
+    EXPECT_EQ(IDYES, AfxMessageBox(L"确认删除\"甲\"么?", MB_YESNO));
+    AfxSetMessageBoxHook(nullptr);
+    MSG quit;
+    EXPECT_FALSE(::PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) << "no box showed";
+    EXPECT_EQ(dialog, g_open.owner);
+    EXPECT_FALSE(g_open.ownerEnabled);
+    EXPECT_TRUE(g_open.reportedOpen);
+    EXPECT_TRUE(::IsWindowEnabled(dialog));
+    EXPECT_FALSE(AfxIsMessageBoxOpen());
+  }
+  ::DestroyWindow(dialog);
+  ::DestroyWindow(main);
 }
 
 }  // namespace

@@ -12,6 +12,8 @@
 
 #include <array>
 #include <deque>
+#include <functional>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -30,9 +32,11 @@ using Row = std::array<CString, 3>;
 // Yes/No questions take the next answer (No when none is left); every box is recorded.
 std::deque<int> g_answers;
 std::vector<CString> g_boxes;
+std::function<void()> g_whileAsked;  // runs once, while the next box waits
 
 int AnswerBox(const MessageBoxRequest& request) {
   g_boxes.push_back(request.text);
+  if (g_whileAsked) std::exchange(g_whileAsked, nullptr)();
   if ((request.type & MB_TYPEMASK) != MB_YESNO) return IDOK;
   if (g_answers.empty()) return IDNO;
   const int answer = g_answers.front();
@@ -52,6 +56,13 @@ void Pump(HWND dialog) {
 }
 
 HWND EditorOf(CVaultDlg& window, int column) { return FindCellEditor(&window.m_list, column)->m_hWnd; }
+
+bool AnyEditorShown(CVaultDlg& window) {
+  for (int column = 0; column < 3; ++column) {
+    if (::IsWindowVisible(EditorOf(window, column))) return true;
+  }
+  return false;
+}
 
 void BeginEdit(CVaultDlg& window, int row, int column) {
   ::PostMessageW(EditorOf(window, column), WM_BEGINCELLEDIT, row, column);
@@ -111,6 +122,7 @@ class RecordCommitTest : public UiTest {
     AfxSetMessageBoxHook(AnswerBox);
     g_answers.clear();
     g_boxes.clear();
+    g_whileAsked = nullptr;
   }
   ~RecordCommitTest() override { SetRecordClock(nullptr); }
 
@@ -292,5 +304,100 @@ TEST_F(RecordCommitTest, RefusedWriteIsReportedAndTheListShowsTheTruth) {
             g_boxes);
   EXPECT_EQ(kInitial, StoredRecords());
 }
+
+// Another connection holds the exclusive lock, so that not even reading is
+// possible, until the user has read the message.
+class UnreadableValueTest : public RecordCommitTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(UnreadableValueTest, NothingIsShownOrChangedAndTheListReloads) {
+  const bool atCommit = GetParam();
+  sqlite3* blocker = openWithKey(DbFile(), "pw");
+  ASSERT_NE(nullptr, blocker);
+  g_whileAsked = [blocker] { sqlite3_exec(blocker, "ROLLBACK", nullptr, nullptr, nullptr); };
+  g_answers = {IDYES};
+  WithWindow([&](CVaultDlg& window) {
+    Click(window.m_hWnd, IDC_ADD_RECORD);  // unsaved: gone once the list reloads
+    if (atCommit) BeginEdit(window, 1, 2);
+    ASSERT_EQ(SQLITE_OK, sqlite3_exec(blocker, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr));
+    if (atCommit) {
+      ::SetWindowTextW(EditorOf(window, 2), L"newpass");
+      ::PostMessageW(EditorOf(window, 2), WM_KEYDOWN, VK_RETURN, 0);
+      Pump(window.m_hWnd);
+    } else {
+      BeginEdit(window, 1, 2);
+      EXPECT_FALSE(AnyEditorShown(window));
+    }
+    EXPECT_EQ(kInitialList, ListRows(window));
+  });
+  sqlite3_close(blocker);
+  EXPECT_EQ(std::vector<CString>{kUnreadableValueMessage}, g_boxes);
+  EXPECT_EQ(kInitial, StoredRecords());
+}
+
+INSTANTIATE_TEST_SUITE_P(When, UnreadableValueTest, ::testing::Bool(),
+                         [](const auto& info) { return std::string(info.param ? "AtTheCommit" : "AtTheClick"); });
+
+struct ReloadCase {
+  const char* name;
+  int removedRow;  // deleted elsewhere, and the list reloaded, while beta's password is edited
+  std::vector<int> answers;
+  std::vector<CString> boxes;
+  std::vector<Row> stored;
+  std::vector<Row> listed;
+};
+
+void PrintTo(const ReloadCase& c, std::ostream* out) { *out << c.name; }
+
+class CommitAcrossAReloadTest : public RecordCommitTest, public ::testing::WithParamInterface<ReloadCase> {};
+
+TEST_P(CommitAcrossAReloadTest, ActsOnTheRecordTheEditBeganOnOrOnNone) {
+  const ReloadCase& c = GetParam();
+  g_answers.assign(c.answers.begin(), c.answers.end());
+  WithWindow([&](CVaultDlg& window) {
+    BeginEdit(window, 1, 2);
+    const HWND editor = EditorOf(window, 2);
+    ::SetWindowTextW(editor, L"new");
+    g_pStore->DeleteRecord(reinterpret_cast<ROWDATA*>(window.m_list.GetItemData(c.removedRow))->nRowId);
+    ::SendMessageW(window.m_hWnd, WM_RELOAD_LIST, 0, 0);
+    ::PostMessageW(editor, WM_KEYDOWN, VK_RETURN, 0);
+    Pump(window.m_hWnd);
+    EXPECT_FALSE(::IsWindowVisible(editor));
+    EXPECT_EQ(c.listed, ListRows(window));
+  });
+  EXPECT_EQ(c.boxes, g_boxes);
+  EXPECT_EQ(c.stored, StoredRecords());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Meanwhile, CommitAcrossAReloadTest,
+    ::testing::Values(ReloadCase{"MovedUp",
+                                 0,
+                                 {IDYES},
+                                 {L"确认修改\"p2\"到\"new\"么?"},
+                                 {{L"beta", L"u2", L"new"}, kInitial[2]},
+                                 {{L"beta", M7, M6}, kInitialList[2]}},
+                      ReloadCase{"Removed", 1, {}, {}, {kInitial[0], kInitial[2]}, {kInitialList[0], kInitialList[2]}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The deleted record's row goes with the reload: the key that ended the
+// edit opens no cell of the record that takes its place.
+class DeletedByKeyTest : public RecordCommitTest, public ::testing::WithParamInterface<WPARAM> {};
+
+TEST_P(DeletedByKeyTest, OpensNoCellAfterwards) {
+  g_answers = {IDYES};
+  WithWindow([&](CVaultDlg& window) {
+    BeginEdit(window, 0, 0);
+    ::SetWindowTextW(EditorOf(window, 0), L"");
+    ::PostMessageW(EditorOf(window, 0), WM_KEYDOWN, GetParam(), 0);
+    Pump(window.m_hWnd);
+    EXPECT_FALSE(AnyEditorShown(window));
+    EXPECT_EQ((std::vector<Row>{kInitialList[1], kInitialList[2]}), ListRows(window));
+  });
+  EXPECT_EQ(std::vector<CString>{L"确认删除\"alpha\"么?"}, g_boxes);
+  EXPECT_EQ((std::vector<Row>{kInitial[1], kInitial[2]}), StoredRecords());
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, DeletedByKeyTest, ::testing::Values(WPARAM{VK_RETURN}, WPARAM{VK_TAB}),
+                         [](const auto& info) { return std::string(info.param == VK_RETURN ? "Enter" : "Tab"); });
 
 }  // namespace

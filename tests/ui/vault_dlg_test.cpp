@@ -1,7 +1,8 @@
 // The main window, driven from inside its own modal loop: the record list as
-// it is filled from the store, the clicks and right-clicks on it, deleting,
-// the new-record row, the keyword ordering, the dialogs it opens, the keys
-// that end it, and a vault file with a damaged page.
+// it is filled from the store, the clicks and right-clicks on it, deleting
+// (also across a reload), the new-record row, the keyword ordering, the
+// dialogs it opens, the keys that end it, a vault file with a damaged page,
+// and a question raised while another program is active.
 #include "ui/vault_dlg.h"
 #include "app/vault_app.h"
 #include "res/resource.h"
@@ -143,10 +144,11 @@ void PostClick(HWND list, POINT point, bool right) {
   ::PostMessageW(list, right ? WM_RBUTTONUP : WM_LBUTTONUP, 0, at);
 }
 
-// The cell editor that is showing, if any.
-HWND VisibleEditor(HWND dialog) {
+// The cell editor that is showing, if any (other than `except`).
+HWND VisibleEditor(HWND dialog, HWND except = nullptr) {
   for (HWND child = ::GetWindow(dialog, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
-    if (_wcsicmp(WindowClass(child), L"Edit") == 0 && ::GetDlgCtrlID(child) != IDC_SEARCH && ::IsWindowVisible(child)) {
+    if (child != except && _wcsicmp(WindowClass(child), L"Edit") == 0 && ::GetDlgCtrlID(child) != IDC_SEARCH &&
+        ::IsWindowVisible(child)) {
       return child;
     }
   }
@@ -581,6 +583,52 @@ INSTANTIATE_TEST_SUITE_P(
                       DeleteCase{"NewRecordRowSelected", 3, IDYES, false, {}, {L"甲", L"乙", L"丙"}, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// What happens while the next question waits, before it is answered: the
+// test's own hook in place of the driver's.
+std::function<int(const MessageBoxRequest&)> g_whileAsked;
+int AnswerAfterMeanwhile(const MessageBoxRequest& request) { return g_whileAsked(request); }
+
+struct ReloadedCase {
+  const char* name;
+  int removedMeanwhile;  // the record deleted elsewhere and reloaded while the question waits
+  std::vector<CString> storedAfter;
+};
+
+void PrintTo(const ReloadedCase& c, std::ostream* out) { *out << c.name; }
+
+class DeleteAcrossAReloadTest : public VaultWindowTest, public ::testing::WithParamInterface<ReloadedCase> {};
+
+TEST_P(DeleteAcrossAReloadTest, DeletesTheRecordAskedAboutOrNothing) {
+  const ReloadedCase& c = GetParam();
+  StoreRecords({L"甲", L"乙", L"丙"});
+  std::vector<CString> questions;
+  driver
+      .Then([&](HWND dlg) {
+        g_whileAsked = [&](const MessageBoxRequest& request) {
+          questions.push_back(request.text);
+          g_pStore->DeleteRecord(ids[c.removedMeanwhile]);
+          ::SendMessageW(dlg, WM_RELOAD_LIST, 0, 0);
+          return IDYES;
+        };
+        AfxSetMessageBoxHook(AnswerAfterMeanwhile);
+        Select(ListOf(dlg), 1);
+        ::SendMessageW(dlg, WM_COMMAND, MAKEWPARAM(ID_DELETE_RECORD, 0), 0);
+      })
+      .ThenOnSame([&](HWND dlg) {
+        EXPECT_EQ(c.storedAfter, Names(ListOf(dlg)));
+        CloseDialog(dlg);
+      });
+  RunWindow();
+  EXPECT_EQ(0u, unrunSteps);
+  EXPECT_EQ(std::vector<CString>{L"确认删除\"乙\"么?"}, questions);
+  EXPECT_EQ(c.storedAfter, StoredNames());
+}
+
+INSTANTIATE_TEST_SUITE_P(Meanwhile, DeleteAcrossAReloadTest,
+                         ::testing::Values(ReloadedCase{"AnEarlierRecordWent", 0, {L"丙"}},
+                                           ReloadedCase{"TheRecordItselfWent", 1, {L"甲", L"丙"}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // ---- the new-record row ----------------------------------------------------------
 
 TEST_F(VaultWindowTest, SecondPressOfAddOnlyScrollsToTheRowTheFirstAdded) {
@@ -868,5 +916,105 @@ INSTANTIATE_TEST_SUITE_P(Pages, DamagedVaultTest,
                          ::testing::Values(DamageCase{"LastRecordsPage", true, true},
                                            DamageCase{"RecordsRootPage", false, false}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// ---- a question while another program is active ---------------------------------------
+
+// A window of another thread, standing for another program.
+class OtherProgram {
+ public:
+  OtherProgram() {
+    m_ready = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    m_thread = ::CreateThread(nullptr, 0, &Run, this, 0, &m_threadId);
+    ::WaitForSingleObject(m_ready, 60000);
+  }
+  ~OtherProgram() {
+    ::PostThreadMessageW(m_threadId, WM_QUIT, 0, 0);
+    ::WaitForSingleObject(m_thread, 60000);
+    ::CloseHandle(m_thread);
+    ::CloseHandle(m_ready);
+  }
+  OtherProgram(const OtherProgram&) = delete;
+  OtherProgram& operator=(const OtherProgram&) = delete;
+
+  // The user switches to it: this thread's windows lose the activation.
+  void SwitchTo() const { ::SetForegroundWindow(m_window); }
+
+ private:
+  static DWORD WINAPI Run(LPVOID param) {
+    OtherProgram* self = static_cast<OtherProgram*>(param);
+    self->m_window = ::CreateWindowExW(0, L"STATIC", L"其他程序", WS_POPUP | WS_CAPTION, 0, 0, 200, 100, nullptr,
+                                       nullptr, nullptr, nullptr);
+    ::ShowWindow(self->m_window, SW_SHOWNOACTIVATE);
+    MSG msg;
+    ::PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE);  // the thread's queue exists before the signal
+    ::SetEvent(self->m_ready);
+    while (::GetMessageW(&msg, nullptr, 0, 0) > 0) ::DispatchMessageW(&msg);
+    ::DestroyWindow(self->m_window);
+    return 0;
+  }
+
+  HANDLE m_ready = nullptr;
+  HANDLE m_thread = nullptr;
+  DWORD m_threadId = 0;
+  HWND m_window = nullptr;
+};
+
+// Runs what is queued as a message box's own loop does: no pre-translation.
+void DispatchQueued() {
+  MSG msg;
+  while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    ::TranslateMessage(&msg);
+    ::DispatchMessageW(&msg);
+  }
+}
+
+TEST_F(VaultWindowTest, AQuestionRaisedByAFocusLossBelongsToTheWindowAndHoldsOffEdits) {
+  StoreRecords({L"甲", L"乙", L"丙"});
+  OtherProgram other;
+  struct Seen {
+    HWND owner = nullptr;
+    bool ownerEnabled = true;
+    HWND active = nullptr;
+    HWND editorBegun = nullptr;  // an editor that opened while the question waited
+  } seen;
+  HWND window = nullptr;
+  driver
+      .Then([&](HWND dlg) {
+        window = dlg;
+        HWND list = ListOf(dlg);
+        PostClick(list, PointAt(list, At::kCell, 0, 2), false);
+      })
+      .ThenOnSame([&](HWND dlg) {
+        HWND editor = VisibleEditor(dlg);
+        ASSERT_NE(nullptr, editor);
+        ::SetWindowTextW(editor, L"新密码");
+        g_whileAsked = [&](const MessageBoxRequest& request) {
+          seen.owner = request.owner;
+          seen.ownerEnabled = ::IsWindowEnabled(request.owner) != FALSE;
+          seen.active = ::GetActiveWindow();
+          // A click on another cell, and a begin posted to another editor.
+          HWND list = ListOf(dlg);
+          PostClick(list, PointAt(list, At::kCell, 1, 1), false);
+          CListCtrl* listObject = static_cast<CListCtrl*>(CWnd::FromHandlePermanent(list));
+          ::PostMessageW(FindCellEditor(listObject, 0)->m_hWnd, WM_BEGINCELLEDIT, 2, 0);
+          DispatchQueued();
+          seen.editorBegun = VisibleEditor(dlg, editor);
+          return IDNO;
+        };
+        AfxSetMessageBoxHook(AnswerAfterMeanwhile);
+        other.SwitchTo();  // the focus loss commits: the change question
+      })
+      .ThenOnSame([&](HWND dlg) {
+        EXPECT_EQ(nullptr, VisibleEditor(dlg));  // nothing begun meanwhile begins afterwards
+        CloseDialog(dlg);
+      });
+  RunWindow();
+  EXPECT_EQ(0u, unrunSteps);
+  EXPECT_EQ(nullptr, seen.active);  // no window of this program was active
+  EXPECT_EQ(window, seen.owner);
+  EXPECT_FALSE(seen.ownerEnabled);
+  EXPECT_EQ(nullptr, seen.editorBegun);
+  EXPECT_EQ(stored, StoredNames());
+}
 
 }  // namespace
