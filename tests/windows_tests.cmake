@@ -20,6 +20,7 @@ zarvik_add_test(vault_window_tests
   SOURCES
     ui/dialog_driver.cpp
     ui/vault_dlg_test.cpp
+    ui/clipboard_test.cpp
     $<TARGET_OBJECTS:zarvik_resources>
   LIBS zarvik_test_support zarvik_app)
 

@@ -8,6 +8,7 @@
 #include "store/vault_globals.h"
 #include "ui/cell_edit.h"
 #include "ui/record_texts.h"
+#include "ui/secret_text.h"
 #include "ui/vault_dlg.h"
 
 #include <ctime>
@@ -57,7 +58,9 @@ void CCellEdit::BeginEdit(int row, int column) {
   if (!CanEditCell(row, column)) return;
   const ROWDATA* data = RowDataOf(m_pList, row);
   if (data && ShowsStoredValue(data->nRowId, column)) {
-    ShowOverCell(row, column, StoredValue(data->nRowId, column));
+    CString value = StoredValue(data->nRowId, column);
+    const CSecretTexts secrets{&value};
+    ShowOverCell(row, column, value);
   } else {
     ShowOverCell(row, column, m_pList->GetItemText(row, column));
   }
@@ -69,6 +72,7 @@ void CCellEdit::CommitEdit() {
   const int row = m_nRow;
   const int column = m_nColumn;
   CString text;
+  const CSecretTexts secrets{&text};
   GetWindowText(text);
   text.Trim();
   ROWDATA* data = RowDataOf(list, row);
@@ -113,7 +117,8 @@ void CCellEdit::CommitEdit() {
   }
 
   // Nothing changed.
-  const CString old = ShowsStoredValue(rowId, column) ? StoredValue(rowId, column) : cell;
+  CString old = ShowsStoredValue(rowId, column) ? StoredValue(rowId, column) : cell;
+  const CSecretTexts oldSecrets{&old};
   if (text == old) {
     HideEditor();
     return;
@@ -145,6 +150,7 @@ void CCellEdit::CommitEdit() {
   bool confirmed = cell == kPlaceholders[column];
   if (!confirmed) {
     CString question;
+    const CSecretTexts questionSecrets{&question};
     question.Format(kChangeQuestion, old.GetString(), text.GetString());
     confirmed = AfxMessageBox(question, MB_YESNO) == IDYES;
   }
