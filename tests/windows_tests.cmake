@@ -10,6 +10,7 @@ zarvik_add_test(ui_tests
   SOURCES
     ui/dialog_driver.cpp
     ui/password_dialogs_test.cpp
+    ui/secret_fields_test.cpp
     ui/startup_test.cpp
     ui/about_box_test.cpp
     ui/record_commit_test.cpp
