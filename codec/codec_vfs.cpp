@@ -53,6 +53,7 @@
 #include "codec/codec_vfs.h"
 
 #include "codec/codec_testing.h"
+#include "framework/secure_wipe.h"
 
 #include <cstring>
 #include <new>
@@ -341,7 +342,7 @@ int codecClose(sqlite3_file* file) {
     codecFree(f->codec);
     f->codec = nullptr;
   }
-  std::memset(f->imagePlain, 0, sizeof f->imagePlain);
+  SecureWipe(f->imagePlain, sizeof f->imagePlain);
   return rc;
 }
 

@@ -1,6 +1,7 @@
 // MD5 message digest (RFC 1321), written for byte streams: words are read and
 // written little-endian byte by byte, so the result does not depend on the host.
 #include "codec/md5.h"
+#include "framework/secure_wipe.h"
 
 #include <cstdint>
 #include <cstring>
@@ -69,6 +70,7 @@ void compressBlock(u32 state[4], const unsigned char block[64]) {
   state[1] += b;
   state[2] += c;
   state[3] += d;
+  SecureWipe(x, sizeof x);  // the words of a block of the key bytes
 }
 
 }  // namespace
@@ -92,4 +94,7 @@ void md5Digest(const void* data, std::size_t size, unsigned char digest[kMd5Dige
   for (std::size_t i = 0; i < tailSize; i += 64) compressBlock(state, tail + i);
 
   for (int i = 0; i < 4; ++i) storeLittleEndian(state[i], digest + 4 * i);
+  // The digest is the key: nothing it was made from stays behind.
+  SecureWipe(tail, sizeof tail);
+  SecureWipe(state, sizeof state);
 }

@@ -2,19 +2,13 @@
 
 #include "codec/md5.h"
 #include "codec/xxtea.h"
+#include "framework/secure_wipe.h"
 
 #include <sqlite3.h>
 
 #include <cstring>
 
 namespace {
-
-// Clears memory that held key material or plain pages in a way the compiler
-// may not drop as a dead store.
-void wipe(void* p, std::size_t n) {
-  volatile unsigned char* b = static_cast<volatile unsigned char*>(p);
-  while (n--) *b++ = 0;
-}
 
 void loadWords(std::uint32_t* words, const unsigned char* bytes, int count) {
   for (int i = 0; i < count; ++i) {
@@ -45,7 +39,7 @@ void codePage(unsigned char* page, int pageSize, int direction, const CodecKey* 
     xxteaCode(words, direction * count, key->k);
     storeWords(page + done, words, count);
   }
-  wipe(words, sizeof words);
+  SecureWipe(words, sizeof words);
 }
 
 }  // namespace
@@ -57,13 +51,13 @@ CodecKey* codecDeriveKey(const void* bytes, int n) {
   unsigned char digest[kMd5DigestSize];
   md5Digest(bytes, static_cast<std::size_t>(n), digest);
   loadWords(key->k, digest, 4);
-  wipe(digest, sizeof digest);
+  SecureWipe(digest, sizeof digest);
   return key;
 }
 
 void codecFreeKey(CodecKey* key) {
   if (key == nullptr) return;
-  wipe(key, sizeof *key);
+  SecureWipe(key, sizeof *key);
   sqlite3_free(key);
 }
 
@@ -86,7 +80,7 @@ void codecFree(PageCodec* codec) {
   if (codec == nullptr) return;
   if (codec->writeKey != codec->readKey) codecFreeKey(codec->writeKey);
   codecFreeKey(codec->readKey);
-  wipe(codec->scratch, static_cast<std::size_t>(codec->pageSize));
+  SecureWipe(codec->scratch, static_cast<std::size_t>(codec->pageSize));
   sqlite3_free(codec->scratch);
   sqlite3_free(codec);
 }

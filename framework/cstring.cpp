@@ -1,5 +1,6 @@
 #include "framework/cstring.h"
 
+#include "framework/secure_wipe.h"
 #include "framework/win_app.h"
 
 #include <cstdarg>
@@ -127,6 +128,13 @@ void CString::MakeLower() {
   for (wchar_t& ch : m_text) {
     if (ch >= L'A' && ch <= L'Z') ch = static_cast<wchar_t>(ch - L'A' + L'a');
   }
+}
+
+void CString::SecureEmpty() {
+  // Within its capacity the buffer is not reallocated: the whole of it is wiped.
+  m_text.resize(m_text.capacity());
+  SecureWipe(&m_text[0], m_text.size() * sizeof(wchar_t));
+  m_text.clear();
 }
 
 wchar_t* CString::GetBuffer(int minLength) {

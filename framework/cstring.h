@@ -44,6 +44,9 @@ class CString {
 
   // --- operations ---
   void Empty() { m_text.clear(); }
+  // Empties the text after overwriting every unit of its buffer, also what
+  // earlier, longer contents left beyond the current end.
+  void SecureEmpty();
   CString& operator+=(const CString& text);
   CString& operator+=(const wchar_t* text);
   CString& operator+=(wchar_t ch);

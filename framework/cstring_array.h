@@ -24,8 +24,12 @@ class CStringArray {
   CString& operator[](INT_PTR index) { return m_items[static_cast<size_t>(index)]; }
 
   // --- operations ---
-  INT_PTR Add(const CString& text);  // returns the new element's index
+  // Returns the new element's index. Growing the array leaves no copy of
+  // its texts behind in the memory it gives up.
+  INT_PTR Add(const CString& text);
   void RemoveAll() { m_items.clear(); }
+  // RemoveAll, overwriting every text first (CString::SecureEmpty).
+  void SecureRemoveAll();
   void Copy(const CStringArray& source);  // becomes an element-wise copy
 
  private:

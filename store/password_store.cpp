@@ -16,7 +16,11 @@ namespace {
 CStringArray* g_pResults = nullptr;  // rows of the statement running now; owned by the store
 
 void CollectRow(void* /*context*/, int count, const char* const* values, const int* lengths) {
-  for (int i = 0; i < count; ++i) g_pResults->Add(Utf8ToWide(values[i], lengths[i]));
+  for (int i = 0; i < count; ++i) {
+    CString cell = Utf8ToWide(values[i], lengths[i]);
+    g_pResults->Add(cell);
+    cell.SecureEmpty();
+  }
 }
 
 const char* ColumnOf(int field) {
@@ -58,11 +62,19 @@ CPasswordStore::~CPasswordStore() {
 BOOL CPasswordStore::RunStatement(const char* sql, std::initializer_list<CString> params, CStringArray& out,
                                   BOOL collect) {
   std::vector<std::string> utf8;
+  utf8.reserve(params.size());
   for (const CString& p : params) utf8.push_back(WideToUtf8(p));
-  g_pResults->RemoveAll();
-  if (!collect) return ExecStatement(sql, utf8);
-  const bool ok = QueryStatement(sql, utf8, CollectRow, nullptr);
-  out.Copy(*g_pResults);
+  g_pResults->SecureRemoveAll();
+  bool ok = false;
+  if (!collect) {
+    ok = ExecStatement(sql, utf8);
+  } else {
+    ok = QueryStatement(sql, utf8, CollectRow, nullptr);
+    out.Copy(*g_pResults);
+    // Only the caller keeps the rows; it decides when they go.
+    g_pResults->SecureRemoveAll();
+  }
+  for (std::string& text : utf8) WipeText(text);
   return ok;
 }
 
@@ -96,6 +108,7 @@ BOOL CPasswordStore::ReadField(int rowId, int field, CString& out) {
   CStringArray rows;
   const BOOL ok = RunStatement(sql.c_str(), {}, rows, TRUE);
   out = FirstCell(rows);
+  rows.SecureRemoveAll();
   return ok;
 }
 

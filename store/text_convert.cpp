@@ -1,5 +1,7 @@
 #include "store/text_convert.h"
 
+#include "framework/secure_wipe.h"
+
 std::string WideToUtf8(const CString& text) {
   const int length = text.GetLength();
   if (length == 0) return std::string();
@@ -21,6 +23,8 @@ CString Utf8ToWide(const char* text, int length) {
 }
 
 void WipeText(std::string& text) {
-  if (!text.empty()) SecureZeroMemory(&text[0], text.size());
+  // The whole buffer, also what longer earlier contents left beyond the end.
+  text.resize(text.capacity());
+  SecureWipe(&text[0], text.size());
   text.clear();
 }

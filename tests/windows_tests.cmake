@@ -10,6 +10,7 @@ zarvik_add_test(ui_tests
   SOURCES
     ui/dialog_driver.cpp
     ui/password_dialogs_test.cpp
+    ui/secret_fields_test.cpp
     ui/startup_test.cpp
     ui/about_box_test.cpp
     ui/record_commit_test.cpp
@@ -20,6 +21,7 @@ zarvik_add_test(vault_window_tests
   SOURCES
     ui/dialog_driver.cpp
     ui/vault_dlg_test.cpp
+    ui/clipboard_test.cpp
     $<TARGET_OBJECTS:zarvik_resources>
   LIBS zarvik_test_support zarvik_app)
 

@@ -1,4 +1,5 @@
 #include "ui/cell_edit.h"
+#include "ui/secret_text.h"
 
 #include "framework/message_box.h"
 
@@ -250,6 +251,8 @@ void CListCellEditor::HideEditor() {
   m_bHiding = true;
   m_pEdit->ShowWindow(SW_HIDE);
   if (hadFocus && m_pList) m_pList->SetFocus();
+  // The value shown may have been a stored password: it does not stay behind.
+  WipeEditText(m_pEdit->m_hWnd);
   m_bHiding = false;
 }
 
@@ -266,6 +269,9 @@ BEGIN_MESSAGE_MAP(CCellEdit, CEdit)
   ON_WM_KILLFOCUS()
   ON_WM_DESTROY()
   ON_MESSAGE(WM_BEGINCELLEDIT, &CCellEdit::OnBeginCellEdit)
+  ON_MESSAGE(WM_COPY, &CCellEdit::OnCopy)
+  ON_MESSAGE(WM_CUT, &CCellEdit::OnCut)
+  ON_MESSAGE(WM_KEYDOWN, &CCellEdit::OnClipboardKeys)
 END_MESSAGE_MAP()
 
 BOOL CCellEdit::CreateForList(CWnd* parent, CListCtrl* list, DWORD style, UINT id) {

@@ -116,6 +116,13 @@ class CCellEdit : public CEdit, public CListCellEditor {
   afx_msg void OnKillFocus(CWnd* newWnd);
   afx_msg void OnDestroy();
   afx_msg LRESULT OnBeginCellEdit(WPARAM row, LPARAM column);
+  // WM_COPY and WM_CUT: a user name or password goes through the clipboard guard.
+  afx_msg LRESULT OnCopy(WPARAM, LPARAM);
+  afx_msg LRESULT OnCut(WPARAM, LPARAM);
+  // WM_KEYDOWN: Ctrl+Insert copies and Shift+Delete cuts through the two above.
+  afx_msg LRESULT OnClipboardKeys(WPARAM key, LPARAM);
+  // Copies the selected text as a secret; FALSE when nothing was copied.
+  BOOL CopySelectionAsSecret();
 
   DECLARE_MESSAGE_MAP()
 

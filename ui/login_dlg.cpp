@@ -6,6 +6,7 @@
 #include "store/password_store.h"
 #include "store/vault_globals.h"
 #include "ui/password_entry.h"
+#include "ui/secret_text.h"
 #include "zarvik_settings.h"
 
 #include <cmath>
@@ -42,12 +43,15 @@ BOOL CLoginDlg::OnInitDialog() {
 void CLoginDlg::OnOK() {
   // While a wait runs the button is disabled; Enter must not get round it.
   if (!::IsWindowEnabled(GetDlgItem(IDOK)->m_hWnd)) return;
-  const CString entry = ReadPasswordEntry(*this, IDC_LOGIN_PASSWORD);
+  CString entry = ReadPasswordEntry(*this, IDC_LOGIN_PASSWORD);
+  CString password = PasswordForEntry(entry);
+  const CSecretTexts secrets{&entry, &password};
   if (entry.GetLength() > kMaxPasswordLength) {
     AfxMessageBox(L"密码限32个字符，请重新输入!", MB_OK);
     return;
   }
-  if (CheckPassword(PasswordForEntry(entry))) {
+  if (CheckPassword(password)) {
+    WipeDialogFields(*this, {IDC_LOGIN_PASSWORD});
     CDialog::OnOK();
     return;
   }

@@ -1,6 +1,7 @@
 #include "ui/password_entry.h"
 
 #include "framework/message_box.h"
+#include "ui/secret_text.h"
 #include "zarvik_settings.h"
 
 CString ReadPasswordEntry(CWnd& dialog, int id) {
@@ -14,8 +15,10 @@ CString PasswordForEntry(const CString& entry) { return entry.IsEmpty() ? CStrin
 
 BOOL ReadAgreeingEntries(CWnd& dialog, int firstId, int secondId, const EntryPairMessages& messages,
                          CString& password) {
-  const CString entry = ReadPasswordEntry(dialog, firstId);
-  if (entry != ReadPasswordEntry(dialog, secondId)) {
+  CString entry = ReadPasswordEntry(dialog, firstId);
+  CString repeat = ReadPasswordEntry(dialog, secondId);
+  const CSecretTexts secrets{&entry, &repeat};
+  if (entry != repeat) {
     AfxMessageBox(messages.differ, MB_OK);
     return FALSE;
   }

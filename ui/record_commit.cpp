@@ -8,6 +8,7 @@
 #include "store/vault_globals.h"
 #include "ui/cell_edit.h"
 #include "ui/record_texts.h"
+#include "ui/secret_text.h"
 #include "ui/vault_dlg.h"
 
 #include <climits>
@@ -68,6 +69,7 @@ void CCellEdit::BeginEdit(int row, int column) {
   if (!CanEditCell(row, column)) return;
   const ROWDATA* data = RowDataOf(m_pList, row);
   CString text = m_pList->GetItemText(row, column);
+  const CSecretTexts secrets{&text};
   if (data && ShowsStoredValue(data->nRowId, column) && !ReadStoredValue(data->nRowId, column, text)) {
     HideEditor();  // an edit moved here by Up or Down ends uncommitted, as the key meant
     ReportUnreadable(m_pList);
@@ -104,6 +106,7 @@ void CCellEdit::CommitEdit() {
   m_nRow = row;
   const int column = m_nColumn;
   CString text;
+  const CSecretTexts secrets{&text};
   GetWindowText(text);
   text.Trim();
   ROWDATA* data = RowDataOf(list, row);
@@ -150,6 +153,7 @@ void CCellEdit::CommitEdit() {
 
   // Nothing changed.
   CString old = cell;
+  const CSecretTexts oldSecrets{&old};
   if (ShowsStoredValue(rowId, column) && !ReadStoredValue(rowId, column, old)) {
     ReportUnreadable(list);
     HideEditor();
@@ -187,6 +191,7 @@ void CCellEdit::CommitEdit() {
   bool confirmed = cell == kPlaceholders[column];
   if (!confirmed) {
     CString question;
+    const CSecretTexts questionSecrets{&question};
     question.Format(kChangeQuestion, old.GetString(), text.GetString());
     confirmed = AfxMessageBox(question, MB_YESNO) == IDYES;
   }

@@ -5,12 +5,14 @@
 #include "store/password_store.h"
 #include "store/vault_globals.h"
 #include "ui/password_entry.h"
+#include "ui/secret_text.h"
 
 CSetPasswordDlg::CSetPasswordDlg(CWnd* parent) : CDialog(IDD_SET_PASSWORD, parent) {}
 
 void CSetPasswordDlg::OnOK() {
   static const EntryPairMessages kMessages{L"两次输入不一致，请重新输入!", L"密码最长限32个字符,请重新输入!"};
   CString password;
+  const CSecretTexts secrets{&password};
   if (!ReadAgreeingEntries(*this, IDC_SET_PASSWORD, IDC_REPEAT_PASSWORD, kMessages, password)) return;
   // The vault takes its name only once it holds its marker: a start cut off
   // before that finds no vault and is a first start again.
@@ -19,5 +21,6 @@ void CSetPasswordDlg::OnOK() {
     return;
   }
   g_pStore = new CPasswordStore(g_strDbPath, password);
+  WipeDialogFields(*this, {IDC_SET_PASSWORD, IDC_REPEAT_PASSWORD});
   CDialog::OnOK();
 }

@@ -10,6 +10,7 @@
 #include "store/vault_globals.h"
 #include "ui/about_dlg.h"
 #include "ui/change_password_dlg.h"
+#include "ui/clipboard_guard.h"
 #include "ui/record_texts.h"
 
 #include <cwchar>
@@ -110,6 +111,8 @@ BOOL CVaultDlg::OnInitDialog() {
 }
 
 void CVaultDlg::OnDestroy() {
+  // The program ends with this window: a password copied from it goes too.
+  ClearSecretFromClipboard();
   ClearList();
   CDialog::OnDestroy();
 }
@@ -142,6 +145,8 @@ void CVaultDlg::FillList() {
     if (swscanf(records[first], L"%d", &rowId) != 1) rowId = 0;
     InsertRow(n, records[first + 1], kListMask, kListMask, rowId);
   }
+  // The list keeps only names and masks; the user names and passwords read go.
+  records.SecureRemoveAll();
   m_list.SendMessage(WM_SETREDRAW, TRUE);
   ::InvalidateRect(m_list.m_hWnd, nullptr, TRUE);
   if (!complete) {

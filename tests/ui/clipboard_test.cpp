@@ -1,0 +1,280 @@
+// Copies from the main window's cell editors: a user name or password goes to
+// the clipboard marked to stay out of clipboard history and the cloud
+// clipboard, and leaves it again after the delay or when the window closes,
+// unless something else was copied since; a record name, like the search
+// field's text, is copied as any text is. The editor forgets what it showed.
+#include "res/resource.h"
+#include "ui/clipboard_guard.h"
+#include "ui/record_texts.h"
+#include "ui/ui_fixture.h"
+#include "ui/vault_dlg.h"
+
+#include <functional>
+
+namespace {
+
+constexpr DWORD kPatienceMilliseconds = 30000;
+
+// ---- the clipboard as the test sees it ----------------------------------------
+
+bool HasFormat(const wchar_t* name) { return ::IsClipboardFormatAvailable(::RegisterClipboardFormatW(name)) != FALSE; }
+
+// The DWORD held under a registered format; -1 when there is none.
+long long DwordFormat(const wchar_t* name) {
+  long long value = -1;
+  if (!::OpenClipboard(nullptr)) return value;
+  if (HANDLE data = ::GetClipboardData(::RegisterClipboardFormatW(name))) {
+    if (::GlobalSize(data) >= sizeof(DWORD)) {
+      value = *static_cast<const DWORD*>(::GlobalLock(data));
+      ::GlobalUnlock(data);
+    }
+  }
+  ::CloseClipboard();
+  return value;
+}
+
+struct Clipboard {
+  bool empty;
+  CString text;
+  bool privacyMarks;  // all three formats, the first two holding 0
+};
+
+Clipboard ReadClipboard() {
+  Clipboard seen{::CountClipboardFormats() == 0, CString(), false};
+  if (::OpenClipboard(nullptr)) {
+    if (HANDLE data = ::GetClipboardData(CF_UNICODETEXT)) {
+      seen.text = static_cast<const wchar_t*>(::GlobalLock(data));
+      ::GlobalUnlock(data);
+    }
+    ::CloseClipboard();
+  }
+  seen.privacyMarks = DwordFormat(L"CanIncludeInClipboardHistory") == 0 &&
+                      DwordFormat(L"CanUploadToCloudClipboard") == 0 &&
+                      HasFormat(L"ExcludeClipboardContentFromMonitorProcessing");
+  return seen;
+}
+
+bool ClipboardEmpty() { return ::CountClipboardFormats() == 0; }
+
+// Another program's copy.
+void CopyElsewhere(HWND owner, const wchar_t* text) {
+  ASSERT_TRUE(::OpenClipboard(owner));
+  ::EmptyClipboard();
+  const SIZE_T bytes = (wcslen(text) + 1) * sizeof(wchar_t);
+  HGLOBAL memory = ::GlobalAlloc(GMEM_MOVEABLE, bytes);
+  memcpy(::GlobalLock(memory), text, bytes);
+  ::GlobalUnlock(memory);
+  ::SetClipboardData(CF_UNICODETEXT, memory);
+  ::CloseClipboard();
+}
+
+void EmptyClipboardNow() {
+  if (::OpenClipboard(nullptr)) {
+    ::EmptyClipboard();
+    ::CloseClipboard();
+  }
+}
+
+// ---- the window ------------------------------------------------------------------
+
+// Handles what is queued (timers among it) as the window's loop does, until
+// `done` holds or patience runs out; returns whether it holds.
+bool PumpUntil(HWND window, const std::function<bool()>& done) {
+  const DWORD start = ::GetTickCount();
+  while (!done()) {
+    if (::GetTickCount() - start > kPatienceMilliseconds) return false;
+    ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+    MSG msg;
+    while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      if (!AfxPreTranslateMessage(&msg, window)) {
+        ::TranslateMessage(&msg);
+        ::DispatchMessageW(&msg);
+      }
+    }
+  }
+  return true;
+}
+
+HWND EditorOf(CVaultDlg& window, int column) { return FindCellEditor(&window.m_list, column)->m_hWnd; }
+
+// Opens the cell's editor (its whole text selected) and waits until it shows.
+HWND OpenCell(CVaultDlg& window, int row, int column) {
+  const HWND editor = EditorOf(window, column);
+  ::PostMessageW(editor, WM_BEGINCELLEDIT, row, column);
+  EXPECT_TRUE(PumpUntil(window.m_hWnd, [&] { return ::IsWindowVisible(editor) != FALSE; }));
+  return editor;
+}
+
+void HoldKeys(bool ctrl, bool shift) {
+  BYTE keys[256];
+  ::GetKeyboardState(keys);
+  keys[VK_CONTROL] = keys[VK_LCONTROL] = ctrl ? 0x80 : 0;
+  keys[VK_SHIFT] = keys[VK_LSHIFT] = shift ? 0x80 : 0;
+  ::SetKeyboardState(keys);
+}
+
+// The ways a person copies or cuts in an edit control.
+enum class Action { kCopyMessage, kCtrlC, kCtrlInsert, kMenuCopy, kCutMessage, kCtrlX, kShiftDelete, kMenuCut };
+
+void Perform(HWND editor, Action action) {
+  switch (action) {
+    case Action::kCopyMessage: ::SendMessageW(editor, WM_COPY, 0, 0); break;
+    case Action::kCutMessage: ::SendMessageW(editor, WM_CUT, 0, 0); break;
+    case Action::kCtrlC: ::SendMessageW(editor, WM_CHAR, 0x03, 0); break;
+    case Action::kCtrlX: ::SendMessageW(editor, WM_CHAR, 0x18, 0); break;
+    case Action::kCtrlInsert:
+    case Action::kShiftDelete:
+      HoldKeys(action == Action::kCtrlInsert, action == Action::kShiftDelete);
+      ::SendMessageW(editor, WM_KEYDOWN, action == Action::kCtrlInsert ? VK_INSERT : VK_DELETE, 1);
+      HoldKeys(false, false);
+      break;
+    case Action::kMenuCopy:
+    case Action::kMenuCut:
+      // The menu's own loop takes the item's mnemonic from the queue.
+      ::PostMessageW(editor, WM_CHAR, action == Action::kMenuCopy ? L'c' : L't', 0);
+      ::SendMessageW(editor, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(editor), MAKELPARAM(-1, -1));
+      break;
+  }
+}
+
+class ClipboardTest : public UiTest {
+ protected:
+  ClipboardTest() {
+    g_pStore = new CPasswordStore(g_strDbPath, L"pw");
+    g_pStore->WriteMarker();
+    g_pStore->InsertRecord(L"网上银行", L"用户 alice", L"p@ss 竹影");
+    EmptyClipboardNow();
+  }
+  ~ClipboardTest() override {
+    SetSecretClipboardDelay(0);
+    EmptyClipboardNow();
+  }
+
+  // Runs the main window with `body`, then closes it.
+  void WithWindow(const std::function<void(CVaultDlg&)>& body) {
+    CVaultDlg window;
+    driver.Then([&](HWND dialog) {
+      body(window);
+      CloseDialog(dialog);
+    });
+    window.DoModal();
+    ASSERT_EQ(0u, driver.Pending());
+  }
+};
+
+// ---- copying ---------------------------------------------------------------------
+
+struct CopyCase {
+  int column;
+  Action action;
+  int first, last;  // the selection; -1: as the editor opens, all of it
+  const wchar_t* copied;
+  const wchar_t* left;  // the editor's text afterwards
+  bool marked;
+};
+
+TEST_F(ClipboardTest, CopiesFromEachColumnWithTheirTextExactAndSecretsMarked) {
+  const CopyCase cases[] = {
+      {0, Action::kCopyMessage, -1, -1, L"网上银行", L"网上银行", false},
+      {0, Action::kCtrlX, 2, 4, L"银行", L"网上", false},
+      {1, Action::kCopyMessage, -1, -1, L"用户 alice", L"用户 alice", true},
+      {1, Action::kCtrlC, 3, 8, L"alice", L"用户 alice", true},
+      {1, Action::kCtrlInsert, -1, -1, L"用户 alice", L"用户 alice", true},
+      {1, Action::kMenuCopy, 0, 2, L"用户", L"用户 alice", true},
+      {2, Action::kCtrlC, -1, -1, L"p@ss 竹影", L"p@ss 竹影", true},
+      {2, Action::kCutMessage, 0, 4, L"p@ss", L" 竹影", true},
+      {2, Action::kCtrlX, -1, -1, L"p@ss 竹影", L"", true},
+      {2, Action::kShiftDelete, 5, 7, L"竹影", L"p@ss ", true},
+      {2, Action::kMenuCut, 1, 3, L"@s", L"ps 竹影", true},
+      {2, Action::kMenuCopy, -1, -1, L"p@ss 竹影", L"p@ss 竹影", true},
+  };
+  WithWindow([&](CVaultDlg& window) {
+    for (const CopyCase& c : cases) {
+      SCOPED_TRACE(testing::Message() << "column " << c.column << ", action " << static_cast<int>(c.action));
+      EmptyClipboardNow();
+      const HWND editor = OpenCell(window, 0, c.column);
+      if (c.first >= 0) ::SendMessageW(editor, EM_SETSEL, c.first, c.last);
+      Perform(editor, c.action);
+      const Clipboard seen = ReadClipboard();
+      EXPECT_EQ(CString(c.copied), seen.text);
+      EXPECT_EQ(c.marked, seen.privacyMarks);
+      EXPECT_EQ(CString(c.left), WindowText(editor));
+      EXPECT_EQ(c.marked, IsSecretOnClipboardWatched() != FALSE);
+      ::PostMessageW(editor, WM_KEYDOWN, VK_ESCAPE, 0);
+      EXPECT_TRUE(PumpUntil(window.m_hWnd, [&] { return !::IsWindowVisible(editor); }));
+      // What it showed is gone with it.
+      EXPECT_EQ(CString(), WindowText(editor));
+    }
+  });
+}
+
+TEST_F(ClipboardTest, TheSearchFieldCopiesAsAnyText) {
+  WithWindow([&](CVaultDlg& window) {
+    const HWND search = ::GetDlgItem(window.m_hWnd, IDC_SEARCH);
+    ::SetWindowTextW(search, L"银行");
+    ::SendMessageW(search, EM_SETSEL, 0, -1);
+    ::SendMessageW(search, WM_COPY, 0, 0);
+    const Clipboard seen = ReadClipboard();
+    EXPECT_EQ(CString(L"银行"), seen.text);
+    EXPECT_FALSE(seen.privacyMarks);
+    EXPECT_FALSE(IsSecretOnClipboardWatched());
+  });
+}
+
+// ---- taking it off again -----------------------------------------------------------
+
+TEST_F(ClipboardTest, ASecretLeavesTheClipboardAfterTheDelay) {
+  SetSecretClipboardDelay(300);
+  WithWindow([&](CVaultDlg& window) {
+    for (int column : {1, 2}) {
+      Perform(OpenCell(window, 0, column), Action::kCopyMessage);
+      EXPECT_FALSE(ClipboardEmpty());
+      EXPECT_TRUE(PumpUntil(window.m_hWnd, ClipboardEmpty)) << "column " << column;
+      EXPECT_FALSE(IsSecretOnClipboardWatched());
+    }
+  });
+}
+
+TEST_F(ClipboardTest, WhatWasCopiedSinceStaysAfterTheDelay) {
+  SetSecretClipboardDelay(300);
+  WithWindow([&](CVaultDlg& window) {
+    Perform(OpenCell(window, 0, 2), Action::kCopyMessage);
+    CopyElsewhere(window.m_hWnd, L"something else");
+    EXPECT_TRUE(PumpUntil(window.m_hWnd, [] { return !IsSecretOnClipboardWatched(); }));
+    EXPECT_EQ(CString(L"something else"), ReadClipboard().text);
+  });
+}
+
+struct ExitCase {
+  const char* name;
+  int column;           // the cell copied from
+  bool copyAfter;       // something else is copied afterwards
+  const wchar_t* left;  // the clipboard's text once the window has closed; null: empty
+};
+
+void PrintTo(const ExitCase& c, std::ostream* out) { *out << c.name; }
+
+class ClipboardAtExitTest : public ClipboardTest, public ::testing::WithParamInterface<ExitCase> {};
+
+TEST_P(ClipboardAtExitTest, ClosingTheWindowTakesOnlyTheSecretAway) {
+  const ExitCase& c = GetParam();
+  WithWindow([&](CVaultDlg& window) {
+    Perform(OpenCell(window, 0, c.column), Action::kCtrlC);
+    if (c.copyAfter) CopyElsewhere(window.m_hWnd, L"something else");
+  });
+  if (c.left) {
+    EXPECT_EQ(CString(c.left), ReadClipboard().text);
+  } else {
+    EXPECT_TRUE(ClipboardEmpty());
+  }
+  EXPECT_FALSE(IsSecretOnClipboardWatched());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ClipboardAtExitTest,
+                         ::testing::Values(ExitCase{"password", 2, false, nullptr},
+                                           ExitCase{"user_name", 1, false, nullptr},
+                                           ExitCase{"name_stays", 0, false, L"网上银行"},
+                                           ExitCase{"later_copy_stays", 2, true, L"something else"}),
+                         [](const ::testing::TestParamInfo<ExitCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
