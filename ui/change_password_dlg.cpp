@@ -8,6 +8,12 @@
 
 CChangePasswordDlg::CChangePasswordDlg(CWnd* parent) : CDialog(IDD_CHANGE_PASSWORD, parent) {}
 
+BOOL CChangePasswordDlg::OnInitDialog() {
+  CDialog::OnInitDialog();
+  FocusPasswordEntry(*this, IDC_NEW_PASSWORD);
+  return FALSE;
+}
+
 void CChangePasswordDlg::OnOK() {
   static const EntryPairMessages kMessages{L"两次输入的密码不一致，请重新输入!", L"密码长度过长，最长限32个字符"};
   CString password;
@@ -16,5 +22,6 @@ void CChangePasswordDlg::OnOK() {
     AfxMessageBox(L"修改密码失败，登录密码没有改变，请稍后重试。", MB_OK);
     return;
   }
+  AfxMessageBox(L"登录密码已修改。", MB_OK);
   CDialog::OnOK();
 }
