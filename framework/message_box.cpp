@@ -1,4 +1,5 @@
 #include "framework/message_box.h"
+#include "framework/message_box_text.h"
 
 #include <vector>
 
@@ -36,6 +37,7 @@ int AfxMessageBox(const wchar_t* text, UINT type, UINT /*helpId*/) {
   MessageBoxRequest request{CString(text), AfxGetAppTitle(), type};
   if ((request.type & MB_ICONMASK) == 0) request.type |= MB_ICONEXCLAMATION;
   if (g_hook) return g_hook(request);
+  request.text = BreakLongWordsForMessageBox(request.text, GetActiveWindow());
   return MessageBoxW(GetActiveWindow(), request.text, request.caption, request.type);
 }
 
