@@ -70,6 +70,9 @@ void CCellEdit::CommitEdit() {
   const int column = m_nColumn;
   CString text;
   GetWindowText(text);
+  // The editor is multi-line, so a paste can bring line breaks; a name or
+  // user name is one line. A password keeps what was typed.
+  if (column == kFieldName || column == kFieldUserName) text = LineBreaksToSpaces(text);
   text.Trim();
   ROWDATA* data = RowDataOf(list, row);
   if (!data || !g_pStore || column < 0 || column > kFieldPassword) {
@@ -83,7 +86,7 @@ void CCellEdit::CommitEdit() {
   // A cleared name deletes the record, after a question.
   if (column == kFieldName && text.IsEmpty()) {
     if (!newRecord) {
-      const CString name = list->GetItemText(row, kFieldName);
+      const CString name = QuoteRecordText(list->GetItemText(row, kFieldName));
       CString question;
       question.Format(kDeleteQuestion, name.GetString());
       if (AfxMessageBox(question, MB_YESNO) == IDYES) {
@@ -145,7 +148,7 @@ void CCellEdit::CommitEdit() {
   bool confirmed = cell == kPlaceholders[column];
   if (!confirmed) {
     CString question;
-    question.Format(kChangeQuestion, old.GetString(), text.GetString());
+    question.Format(kChangeQuestion, QuoteRecordText(old).GetString(), QuoteRecordText(text).GetString());
     confirmed = AfxMessageBox(question, MB_YESNO) == IDYES;
   }
   if (confirmed) {

@@ -221,7 +221,7 @@ void CVaultDlg::ShowPopupMenu(UINT menuId, CPoint point) {
 void CVaultDlg::OnDeleteRecord() {
   const int row = m_list.GetNextItem(-1, LVNI_SELECTED);
   if (row < 0 || IsNewRecordRow(row)) return;
-  const CString name = m_list.GetItemText(row, 0);
+  const CString name = QuoteRecordText(m_list.GetItemText(row, 0));
   CString question;
   question.Format(kDeleteQuestion, name.GetString());
   if (AfxMessageBox(question, MB_YESNO) != IDYES) return;
