@@ -543,10 +543,15 @@ TEST_P(TypedAtOnceTest, LandsInTheFirstFieldAndTabGoesOnInTemplateOrder) {
   const TypedCase& c = GetParam();
   Prepare(c.dialog, c.dialog == Dialog::kLogin ? L"Abc 123" : L"old");
   int focused = 0;
-  driver.Then([&](HWND dlg) {
-    focused = ::GetDlgCtrlID(::GetFocus());
-    TypeOnKeyboard(c.keys);
-  });
+  driver
+      .Then([&](HWND dlg) {
+        focused = ::GetDlgCtrlID(::GetFocus());
+        TypeOnKeyboard(c.keys);
+      })
+      .ThenOnSame([](HWND dlg) {  // the keys are read before the driver's timer comes round
+        ADD_FAILURE() << "the keys left the dialog open";
+        CloseDialog(dlg);
+      });
   EXPECT_EQ(IDOK, Run(c.dialog));
   EXPECT_EQ(FieldsOf(c.dialog).first, focused);
   std::vector<CString> boxes;
