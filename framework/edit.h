@@ -12,4 +12,7 @@ class CEdit : public CWnd {
   }
   // Selects characters start..end-1 (0, -1: all of them).
   void SetSel(int start, int end) { SendMessage(EM_SETSEL, start, end); }
+  // The most characters a person can type or paste; texts set by the
+  // program are not cut to it.
+  void LimitText(int maxCharacters) { SendMessage(EM_LIMITTEXT, maxCharacters); }
 };

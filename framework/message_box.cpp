@@ -1,4 +1,5 @@
 #include "framework/message_box.h"
+#include "framework/message_box_text.h"
 
 #include "framework/front_window.h"
 
@@ -53,8 +54,13 @@ int AfxMessageBox(const wchar_t* text, UINT type, UINT /*helpId*/) {
   if ((request.type & MB_ICONMASK) == 0) request.type |= MB_ICONEXCLAMATION;
   ++g_openBoxes;
   // The platform's box disables its owner while it is open.
-  const int answer =
-      g_hook ? AnswerByHook(request) : MessageBoxW(request.owner, request.text, request.caption, request.type);
+  int answer;
+  if (g_hook) {
+    answer = AnswerByHook(request);
+  } else {
+    request.text = BreakLongWordsForMessageBox(request.text, request.owner);
+    answer = MessageBoxW(request.owner, request.text, request.caption, request.type);
+  }
   --g_openBoxes;
   return answer;
 }

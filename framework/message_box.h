@@ -13,8 +13,9 @@ CString AfxGetAppTitle();
 // window stays disabled until the box is answered. The caption is the
 // application's title. `type` takes the MB_* flags; when
 // it names no icon, MB_ICONEXCLAMATION is added. `helpId` is accepted for
-// compatibility and unused. Returns the button chosen (IDOK, IDYES, ...), or
-// the hook's answer when a hook is set.
+// compatibility and unused. Words too wide for the screen are broken into
+// lines (framework/message_box_text.h). Returns the button chosen (IDOK,
+// IDYES, ...), or the hook's answer when a hook is set.
 int AfxMessageBox(const wchar_t* text, UINT type = MB_OK, UINT helpId = 0);
 int AfxMessageBox(const CString& text, UINT type = MB_OK, UINT helpId = 0);
 

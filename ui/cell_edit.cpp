@@ -1,4 +1,5 @@
 #include "ui/cell_edit.h"
+#include "ui/record_texts.h"
 #include "ui/secret_text.h"
 
 #include "framework/message_box.h"
@@ -279,6 +280,7 @@ BOOL CCellEdit::CreateForList(CWnd* parent, CListCtrl* list, DWORD style, UINT i
   m_pList = list;
   m_pEdit = this;
   SetFont(parent->GetFont(), TRUE);
+  LimitText(kMaxCellTextLength);
   // The editor lies over the list as its sibling: the list must not paint over it.
   if (list && list->m_hWnd) {
     ::SetWindowLongW(list->m_hWnd, GWL_STYLE, static_cast<LONG>(list->GetStyle() | WS_CLIPSIBLINGS));

@@ -104,7 +104,8 @@ class CListCellEditor {
 class CCellEdit : public CEdit, public CListCellEditor {
  public:
   // Creates the edit window as a child of `parent` with `style` and `id`,
-  // working on `list`, in the parent's font. FALSE, with nothing attached,
+  // working on `list`, in the parent's font, taking at most
+  // kMaxCellTextLength typed or pasted characters. FALSE, with nothing attached,
   // if the window cannot be created.
   BOOL CreateForList(CWnd* parent, CListCtrl* list, DWORD style, UINT id);
 

@@ -9,6 +9,12 @@
 
 CChangePasswordDlg::CChangePasswordDlg(CWnd* parent) : CDialog(IDD_CHANGE_PASSWORD, parent) {}
 
+BOOL CChangePasswordDlg::OnInitDialog() {
+  CDialog::OnInitDialog();
+  FocusPasswordEntry(*this, IDC_NEW_PASSWORD);
+  return FALSE;
+}
+
 void CChangePasswordDlg::OnOK() {
   static const EntryPairMessages kMessages{L"两次输入的密码不一致，请重新输入!", L"密码长度过长，最长限32个字符"};
   CString password;
@@ -19,5 +25,6 @@ void CChangePasswordDlg::OnOK() {
     return;
   }
   WipeDialogFields(*this, {IDC_NEW_PASSWORD, IDC_REPEAT_PASSWORD});
+  AfxMessageBox(L"登录密码已修改。", MB_OK);
   CDialog::OnOK();
 }

@@ -1,5 +1,5 @@
 // The change-password dialog: a new login password twice; re-encrypts the
-// open store under it.
+// open store under it, and says so.
 #pragma once
 
 #include "framework/dialog.h"
@@ -9,5 +9,6 @@ class CChangePasswordDlg : public CDialog {
   explicit CChangePasswordDlg(CWnd* parent = nullptr);
 
  protected:
+  BOOL OnInitDialog() override;  // the focus starts in the first password field
   void OnOK() override;
 };

@@ -37,7 +37,10 @@ BOOL CLoginDlg::OnInitDialog() {
   m_link.SetTarget(ZARVIK_WEB_ADDRESS);
   SendMessage(WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_hIcon));
   SendMessage(WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_hIcon));
-  return TRUE;
+  // The button comes first in the template, but what is typed at once is
+  // the password, and a space must not press the button.
+  FocusPasswordEntry(*this, IDC_LOGIN_PASSWORD);
+  return FALSE;
 }
 
 void CLoginDlg::OnOK() {
@@ -69,11 +72,10 @@ void CLoginDlg::OnOK() {
 void CLoginDlg::OnTimer(UINT_PTR id) {
   KillTimer(kWaitTimer);
   GetDlgItem(IDOK)->EnableWindow(TRUE);
-  HWND field = GetDlgItem(IDC_LOGIN_PASSWORD)->m_hWnd;
-  ::EnableWindow(field, TRUE);
+  GetDlgItem(IDC_LOGIN_PASSWORD)->EnableWindow(TRUE);
   // Disabling the field took the keyboard focus away. Give it back, with the
   // rejected text selected, so that the next try can be typed at once.
-  SendMessage(WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(field), TRUE);
+  FocusPasswordEntry(*this, IDC_LOGIN_PASSWORD);
   CDialog::OnTimer(id);
 }
 

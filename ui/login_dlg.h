@@ -1,7 +1,9 @@
 // The login dialog: asks for the password, opens the store with it and checks
 // the marker. Each wrong password costs a wait that doubles (1, 2, 4 ... 32
-// seconds); the seventh ends the dialog with IDCANCEL. When a wait ends, the
-// keyboard focus is back in the password field with its text selected.
+// seconds); the seventh ends the dialog with IDCANCEL. The dialog opens with
+// the keyboard focus in the password field, and when a wait ends the focus
+// is back there with the rejected text selected. An empty entry stands for
+// the built-in password without a question, so vaults made that way open.
 #pragma once
 
 #include "framework/dialog.h"

@@ -13,6 +13,12 @@ CString ReadPasswordEntry(CWnd& dialog, int id) {
 
 CString PasswordForEntry(const CString& entry) { return entry.IsEmpty() ? CString(ZARVIK_DEFAULT_PASSWORD) : entry; }
 
+void FocusPasswordEntry(CWnd& dialog, int id) {
+  // The dialog manager's own way: it also keeps the default button right.
+  if (CWnd* edit = dialog.GetDlgItem(id))
+    dialog.SendMessage(WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(edit->m_hWnd), TRUE);
+}
+
 BOOL ReadAgreeingEntries(CWnd& dialog, int firstId, int secondId, const EntryPairMessages& messages,
                          CString& password) {
   CString entry = ReadPasswordEntry(dialog, firstId);
@@ -24,6 +30,11 @@ BOOL ReadAgreeingEntries(CWnd& dialog, int firstId, int secondId, const EntryPai
   }
   if (entry.GetLength() > kMaxPasswordLength) {
     AfxMessageBox(messages.tooLong, MB_OK);
+    return FALSE;
+  }
+  // Without a password anyone with the program opens the vault: never by accident.
+  if (entry.IsEmpty() && AfxMessageBox(kEmptyPasswordQuestion, MB_YESNO | MB_DEFBUTTON2) != IDYES) {
+    FocusPasswordEntry(dialog, firstId);
     return FALSE;
   }
   password = PasswordForEntry(entry);

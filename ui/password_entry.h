@@ -7,11 +7,19 @@
 
 constexpr int kMaxPasswordLength = 32;
 
+// Asked before an empty entry makes the built-in password the vault's key.
+constexpr const wchar_t* kEmptyPasswordQuestion =
+    L"没有输入密码。不设密码时，任何人都能用本程序打开这个密码文件。仍然不设密码吗?";
+
 // The trimmed text of the dialog's edit control id.
 CString ReadPasswordEntry(CWnd& dialog, int id);
 
 // The password an accepted entry stands for.
 CString PasswordForEntry(const CString& entry);
+
+// Gives the keyboard focus to the dialog's edit control id, its text
+// selected, so that a password can be typed at once.
+void FocusPasswordEntry(CWnd& dialog, int id);
 
 // The messages a dialog with two entries shows when they differ or when the
 // password is too long; each dialog words them its own way.
@@ -21,6 +29,8 @@ struct EntryPairMessages {
 };
 
 // Reads two entries that must agree (after trimming) and fit, in that order
-// of checks. Shows the dialog's message and returns FALSE when they do not;
-// otherwise sets password to what the entries stand for.
+// of checks. Shows the dialog's message and returns FALSE when they do not.
+// Empty entries stand for the built-in password only once the question has
+// been answered Yes; No returns FALSE with the focus in the first entry.
+// Otherwise sets password to what the entries stand for.
 BOOL ReadAgreeingEntries(CWnd& dialog, int firstId, int secondId, const EntryPairMessages& messages, CString& password);

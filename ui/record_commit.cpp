@@ -108,6 +108,9 @@ void CCellEdit::CommitEdit() {
   CString text;
   const CSecretTexts secrets{&text};
   GetWindowText(text);
+  // The editor is multi-line, so a paste can bring line breaks; a name or
+  // user name is one line. A password keeps what was typed.
+  if (column == kFieldName || column == kFieldUserName) text = LineBreaksToSpaces(text);
   text.Trim();
   ROWDATA* data = RowDataOf(list, row);
   if (!data || !g_pStore || column < 0 || column > kFieldPassword) {
@@ -121,7 +124,7 @@ void CCellEdit::CommitEdit() {
   // A cleared name deletes the record, after a question.
   if (column == kFieldName && text.IsEmpty()) {
     if (!newRecord) {
-      const CString name = list->GetItemText(row, kFieldName);
+      const CString name = QuoteRecordText(list->GetItemText(row, kFieldName));
       CString question;
       question.Format(kDeleteQuestion, name.GetString());
       if (AfxMessageBox(question, MB_YESNO) == IDYES) {
@@ -192,7 +195,7 @@ void CCellEdit::CommitEdit() {
   if (!confirmed) {
     CString question;
     const CSecretTexts questionSecrets{&question};
-    question.Format(kChangeQuestion, old.GetString(), text.GetString());
+    question.Format(kChangeQuestion, QuoteRecordText(old).GetString(), QuoteRecordText(text).GetString());
     confirmed = AfxMessageBox(question, MB_YESNO) == IDYES;
   }
   if (confirmed) {

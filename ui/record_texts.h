@@ -2,6 +2,8 @@
 // records, shared by the main window and the cell editors' commit rules.
 #pragma once
 
+#include "framework/cstring.h"
+
 // The item data row id of the new-record row, which exists only on screen.
 constexpr int kNewRecordRowId = -1;
 
@@ -13,6 +15,17 @@ constexpr const wchar_t* kListMask = L"*******";
 constexpr const wchar_t* kEditMask = L"******";
 // A record begun in the user-name or password column: the current time in seconds.
 constexpr const wchar_t* kAutomaticNameFormat = L"随机的密码名称%d";
+
+// The most a cell editor takes. A longer text stored from elsewhere is still
+// shown whole, and kept unless it is edited.
+constexpr int kMaxCellTextLength = 1000;
+
+// A record text as a question or message quotes it: at most its first 60
+// characters, then "…", so that the box stays narrower than the screen.
+CString QuoteRecordText(const CString& text);
+// A name or user name as the commit rules take it: each line break pasted
+// into the editor (CR, LF or CR LF) is one space.
+CString LineBreaksToSpaces(const CString& text);
 
 // %s: the record's name as shown.
 constexpr const wchar_t* kDeleteQuestion = L"确认删除\"%s\"么?";

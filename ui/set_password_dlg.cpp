@@ -9,6 +9,12 @@
 
 CSetPasswordDlg::CSetPasswordDlg(CWnd* parent) : CDialog(IDD_SET_PASSWORD, parent) {}
 
+BOOL CSetPasswordDlg::OnInitDialog() {
+  CDialog::OnInitDialog();
+  FocusPasswordEntry(*this, IDC_SET_PASSWORD);
+  return FALSE;
+}
+
 void CSetPasswordDlg::OnOK() {
   static const EntryPairMessages kMessages{L"两次输入不一致，请重新输入!", L"密码最长限32个字符,请重新输入!"};
   CString password;

@@ -9,5 +9,6 @@ class CSetPasswordDlg : public CDialog {
   explicit CSetPasswordDlg(CWnd* parent = nullptr);
 
  protected:
+  BOOL OnInitDialog() override;  // the focus starts in the first password field
   void OnOK() override;
 };

@@ -229,7 +229,7 @@ void CVaultDlg::OnDeleteRecord() {
   // The record, not its row: a reload while the question waits may put
   // another record in the row, or none. A record gone meanwhile stays gone.
   const int rowId = RowData(row)->nRowId;
-  const CString name = m_list.GetItemText(row, 0);
+  const CString name = QuoteRecordText(m_list.GetItemText(row, 0));
   CString question;
   question.Format(kDeleteQuestion, name.GetString());
   if (AfxMessageBox(question, MB_YESNO) != IDYES) return;

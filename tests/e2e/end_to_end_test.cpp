@@ -314,6 +314,7 @@ TEST_F(EndToEndTest, RecordsSurviveRestartsChangesAndAPasswordChange) {
     SetText(::GetDlgItem(change, 1011), kNewPassword);
     SetText(::GetDlgItem(change, 1007), kNewPassword);
     PostCommand(change, IDOK);
+    program.Answer(L"登录密码已修改。", IDOK);
     ASSERT_TRUE(WaitUntil([&] { return !::IsWindow(change) || !::IsWindowVisible(change); }));
     main.Close();
     EXPECT_EQ(0, program.WaitForExit());

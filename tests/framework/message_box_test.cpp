@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace {
 
 MessageBoxRequest g_last;
@@ -144,6 +146,64 @@ TEST(MessageBoxTest, TheBoxBelongsToTheWindowInFrontWhichWaitsDisabled) {
   }
   ::DestroyWindow(dialog);
   ::DestroyWindow(main);
+}
+
+// What the real box looked like: found on a thread timer from inside its
+// own modal loop, measured, then closed.
+struct ShownBox {
+  RECT window{};
+  RECT workArea{};
+  CString text;
+};
+ShownBox g_shown;
+int g_found = 0;
+
+void CALLBACK MeasureBox(HWND, UINT, UINT_PTR, DWORD) {
+  const HWND box = ::FindWindowW(L"#32770", L"framework_tests");
+  if (!box || !::IsWindowVisible(box)) return;
+  ++g_found;
+  ::GetWindowRect(box, &g_shown.window);
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof(monitor);
+  ::GetMonitorInfoW(::MonitorFromWindow(box, MONITOR_DEFAULTTOPRIMARY), &monitor);
+  g_shown.workArea = monitor.rcWork;
+  wchar_t text[4096] = {};
+  ::GetDlgItemTextW(box, 0xFFFF, text, 4096);  // the box's text control
+  g_shown.text = text;
+  ::PostMessageW(box, WM_COMMAND, IDOK, 0);
+}
+
+CString WithoutLineBreaks(const CString& text) {
+  CString result;
+  for (int i = 0; i < text.GetLength(); ++i) {
+    if (text[i] != L'\n') result += text[i];
+  }
+  return result;
+}
+
+// Under Wine the platform's box grows as wide as the longest word of its text.
+TEST(MessageBoxTest, RealBoxStaysWithinTheWorkAreaWhateverItsWords) {
+  const std::wstring w60(60, L'W');
+  const std::wstring path = L"C:\\users\\" + std::wstring(200, L'x') + L"\\AppData\\Roaming\\zarvik\\mydb.dat";
+  const std::wstring texts[] = {
+      L"确认修改\"" + w60 + L"…\"到\"" + w60 + L"…\"么?",
+      L"密码文件已损坏，有些记录读不出来。\n\n文件位置：" + path + L"\n\n请先把这个文件复制一份另外保存。",
+      std::wstring(3000, L'i'),
+      std::wstring(120, L'竹'),
+      L"短的 text",
+  };
+  for (const std::wstring& text : texts) {
+    SCOPED_TRACE(text.size());
+    g_found = 0;
+    const UINT_PTR timer = ::SetTimer(nullptr, 0, 10, MeasureBox);
+    EXPECT_EQ(IDOK, AfxMessageBox(text.c_str(), MB_OK));
+    ::KillTimer(nullptr, timer);
+    ASSERT_EQ(1, g_found);
+    EXPECT_LE(g_shown.window.right - g_shown.window.left, g_shown.workArea.right - g_shown.workArea.left);
+    EXPECT_EQ(WithoutLineBreaks(text.c_str()), WithoutLineBreaks(g_shown.text));  // nothing lost
+  }
+  // A text that fits is shown as it is.
+  EXPECT_EQ(CString(L"短的 text"), g_shown.text);
 }
 
 }  // namespace

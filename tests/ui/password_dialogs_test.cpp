@@ -18,6 +18,7 @@ namespace {
 
 const CString k32(L"12345678901234567890123456789012");
 const CString k32Chinese(L"一二三四五六七八九十一二三四五六七八九十一二三四五六七八九十一二");
+const wchar_t* const kChanged = L"登录密码已修改。";
 
 CString Marker() {
   CString marker;
@@ -277,7 +278,7 @@ TEST_F(LoginDialogTest, LinkShowsAndOpensTheMakersSite) {
   driver.Then([&](HWND dlg) {
     EXPECT_EQ(CString(L"竹影保险箱登录"), WindowText(dlg));
     EXPECT_EQ(CString(ZARVIK_WEB_ADDRESS), GetText(dlg, IDC_WEB_LINK));
-    EXPECT_EQ(::GetDlgItem(dlg, IDOK), ::GetFocus());  // the button comes first in tab order
+    EXPECT_EQ(::GetDlgItem(dlg, IDC_LOGIN_PASSWORD), ::GetFocus());
     HWND link = ::GetDlgItem(dlg, IDC_WEB_LINK);
     ::RedrawWindow(link, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
     ::SendMessageW(link, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(0, 0));
@@ -329,7 +330,7 @@ INSTANTIATE_TEST_SUITE_P(
     Entries, SetPasswordTest,
     ::testing::Values(EntryPairCase{"Agree", L"pw", L"pw", nullptr},
                       EntryPairCase{"AgreeUpToSpaces", L"  pw", L"pw  ", nullptr},
-                      EntryPairCase{"BothEmpty", L"", L" ", nullptr}, EntryPairCase{"ThirtyTwo", k32, k32, nullptr},
+                      EntryPairCase{"ThirtyTwo", k32, k32, nullptr},
                       EntryPairCase{"Differ", L"pw", L"pw2", L"两次输入不一致，请重新输入!"},
                       EntryPairCase{"OverLong", k32 + L"x", k32 + L"x", L"密码最长限32个字符,请重新输入!"},
                       EntryPairCase{"DifferAndOverLong", k32 + L"x", k32 + L"y", L"两次输入不一致，请重新输入!"}),
@@ -391,12 +392,8 @@ TEST_P(ChangePasswordTest, EntriesAreCheckedForAgreementThenLength) {
   driver.Then(EnterPair(IDC_NEW_PASSWORD, c.first, IDC_REPEAT_PASSWORD, c.second, c.message != nullptr));
   CChangePasswordDlg dialog;
   EXPECT_EQ(c.message ? IDCANCEL : IDOK, dialog.DoModal());
-  if (c.message) {
-    ASSERT_EQ(1u, DialogDriver::MessageBoxes().size());
-    EXPECT_EQ(CString(c.message), DialogDriver::MessageBoxes()[0].text);
-  } else {
-    EXPECT_TRUE(DialogDriver::MessageBoxes().empty());
-  }
+  ASSERT_EQ(1u, DialogDriver::MessageBoxes().size());
+  EXPECT_EQ(CString(c.message ? c.message : kChanged), DialogDriver::MessageBoxes()[0].text);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -451,11 +448,172 @@ TEST_F(PasswordChangeTest, FailedChangeSaysSoAndKeepsTheDialogOpen) {
   CChangePasswordDlg change;
   EXPECT_EQ(IDOK, change.DoModal());
   sqlite3_close(other);
-  ASSERT_EQ(1u, DialogDriver::MessageBoxes().size());
+  ASSERT_EQ(2u, DialogDriver::MessageBoxes().size());
   EXPECT_EQ(CString(L"修改密码失败，登录密码没有改变，请稍后重试。"), DialogDriver::MessageBoxes()[0].text);
+  EXPECT_EQ(CString(kChanged), DialogDriver::MessageBoxes()[1].text);
   CloseStore();
   g_pStore = new CPasswordStore(g_strDbPath, L"new");
   EXPECT_EQ(CString(ZARVIK_MARKER), Marker());
 }
+
+// ---- what is typed at once, and empty entries ------------------------------
+
+enum class Dialog { kLogin, kFirstStart, kChange };
+
+struct DialogFields {
+  int first, second;  // the password fields in tab order; second 0: none
+};
+
+DialogFields FieldsOf(Dialog dialog) {
+  switch (dialog) {
+    case Dialog::kLogin: return {IDC_LOGIN_PASSWORD, 0};
+    case Dialog::kFirstStart: return {IDC_SET_PASSWORD, IDC_REPEAT_PASSWORD};
+    case Dialog::kChange: return {IDC_NEW_PASSWORD, IDC_REPEAT_PASSWORD};
+  }
+  return {};
+}
+
+// Keys as a keyboard sends them, into the input queue: each goes to the
+// window that has the keyboard focus when it is read.
+void TypeOnKeyboard(const wchar_t* keys) {
+  std::vector<INPUT> inputs;
+  const auto key = [&inputs](BYTE code, bool up) {
+    INPUT input{};
+    input.type = INPUT_KEYBOARD;
+    input.ki.wVk = code;
+    input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+    inputs.push_back(input);
+  };
+  for (; *keys; ++keys) {
+    const SHORT scan = ::VkKeyScanW(*keys);
+    const bool shift = (HIBYTE(scan) & 1) != 0;
+    if (shift) key(VK_SHIFT, false);
+    key(LOBYTE(scan), false);
+    key(LOBYTE(scan), true);
+    if (shift) key(VK_SHIFT, true);
+  }
+  ASSERT_EQ(inputs.size(), ::SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT)));
+}
+
+class PasswordDialogKeysTest : public UiTest {
+ protected:
+  // A vault for the dialog to work on: the login finds one under `password`,
+  // the change works on it open; the first start finds none.
+  void Prepare(Dialog dialog, const CString& password) {
+    if (dialog == Dialog::kFirstStart) return;
+    MakeVault(password);
+    if (dialog == Dialog::kChange) g_pStore = new CPasswordStore(g_strDbPath, password);
+  }
+
+  static INT_PTR Run(Dialog dialog) {
+    CLoginDlg login;
+    CSetPasswordDlg firstStart;
+    CChangePasswordDlg change;
+    switch (dialog) {
+      case Dialog::kLogin: return login.DoModal();
+      case Dialog::kFirstStart: return firstStart.DoModal();
+      case Dialog::kChange: return change.DoModal();
+    }
+    return -1;
+  }
+
+  // Whether the vault file opens under `password` now.
+  bool OpensUnder(const CString& password) {
+    CloseStore();
+    if (!fileExists(DbFile())) return false;
+    g_pStore = new CPasswordStore(g_strDbPath, password);
+    return Marker() == ZARVIK_MARKER;
+  }
+};
+
+struct TypedCase {
+  const char* name;
+  Dialog dialog;
+  const wchar_t* keys;  // typed the moment the dialog shows, no click first
+  std::vector<CString> boxes;
+};
+
+void PrintTo(const TypedCase& c, std::ostream* out) { *out << c.name; }
+
+class TypedAtOnceTest : public PasswordDialogKeysTest, public ::testing::WithParamInterface<TypedCase> {};
+
+// A space typed while the OK button had the focus pressed it: the vault was
+// made under the built-in password while the user believed it was under theirs.
+TEST_P(TypedAtOnceTest, LandsInTheFirstFieldAndTabGoesOnInTemplateOrder) {
+  const TypedCase& c = GetParam();
+  Prepare(c.dialog, c.dialog == Dialog::kLogin ? L"Abc 123" : L"old");
+  int focused = 0;
+  driver
+      .Then([&](HWND dlg) {
+        focused = ::GetDlgCtrlID(::GetFocus());
+        TypeOnKeyboard(c.keys);
+      })
+      .ThenOnSame([](HWND dlg) {  // the keys are read before the driver's timer comes round
+        ADD_FAILURE() << "the keys left the dialog open";
+        CloseDialog(dlg);
+      });
+  EXPECT_EQ(IDOK, Run(c.dialog));
+  EXPECT_EQ(FieldsOf(c.dialog).first, focused);
+  std::vector<CString> boxes;
+  for (const MessageBoxRequest& box : DialogDriver::MessageBoxes()) boxes.push_back(box.text);
+  EXPECT_EQ(c.boxes, boxes);
+  EXPECT_TRUE(OpensUnder(L"Abc 123"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Dialogs, TypedAtOnceTest,
+                         ::testing::Values(TypedCase{"Login", Dialog::kLogin, L"Abc 123\r", {}},
+                                           TypedCase{"FirstStart", Dialog::kFirstStart, L"Abc 123\tAbc 123\r", {}},
+                                           TypedCase{"Change", Dialog::kChange, L"Abc 123\tAbc 123\r", {kChanged}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct EmptyCase {
+  const char* name;
+  Dialog dialog;
+  int answer;
+};
+
+void PrintTo(const EmptyCase& c, std::ostream* out) { *out << c.name; }
+
+class EmptyEntryTest : public PasswordDialogKeysTest, public ::testing::WithParamInterface<EmptyCase> {};
+
+// Enter in the repetition with nothing (or only blanks) typed.
+TEST_P(EmptyEntryTest, AsksBeforeTheBuiltInPasswordBecomesTheKey) {
+  const EmptyCase& c = GetParam();
+  const DialogFields fields = FieldsOf(c.dialog);
+  Prepare(c.dialog, L"old");
+  int focusedAfterNo = 0;
+  driver.Answer({c.answer});
+  driver
+      .Then([&](HWND dlg) {
+        SetText(dlg, fields.second, L"  ");
+        const HWND second = ::GetDlgItem(dlg, fields.second);
+        ::SendMessageW(dlg, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(second), TRUE);
+        TypeOnKeyboard(L"\r");
+      })
+      .ThenOnSame([&](HWND dlg) {  // only while the dialog stays open
+        focusedAfterNo = ::GetDlgCtrlID(::GetFocus());
+        CloseDialog(dlg);
+      });
+  const bool yes = c.answer == IDYES;
+  EXPECT_EQ(yes ? IDOK : IDCANCEL, Run(c.dialog));
+  EXPECT_EQ(yes ? 0 : fields.first, focusedAfterNo);
+  const auto& boxes = DialogDriver::MessageBoxes();
+  ASSERT_FALSE(boxes.empty());
+  EXPECT_EQ(CString(L"没有输入密码。不设密码时，任何人都能用本程序打开这个密码文件。仍然不设密码吗?"), boxes[0].text);
+  EXPECT_EQ(static_cast<UINT>(MB_YESNO | MB_DEFBUTTON2 | MB_ICONEXCLAMATION), boxes[0].type);
+  const bool confirmed = yes && c.dialog == Dialog::kChange;
+  EXPECT_EQ(confirmed ? 2u : 1u, boxes.size());
+  if (confirmed) EXPECT_EQ(CString(kChanged), boxes[1].text);
+  // Under which key the file is afterwards (the first start answered No made none).
+  EXPECT_EQ(yes, OpensUnder(ZARVIK_DEFAULT_PASSWORD));
+  EXPECT_EQ(!yes && c.dialog == Dialog::kChange, OpensUnder(L"old"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, EmptyEntryTest,
+                         ::testing::Values(EmptyCase{"FirstStartYes", Dialog::kFirstStart, IDYES},
+                                           EmptyCase{"FirstStartNo", Dialog::kFirstStart, IDNO},
+                                           EmptyCase{"ChangeYes", Dialog::kChange, IDYES},
+                                           EmptyCase{"ChangeNo", Dialog::kChange, IDNO}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -400,4 +400,90 @@ TEST_P(DeletedByKeyTest, OpensNoCellAfterwards) {
 INSTANTIATE_TEST_SUITE_P(Keys, DeletedByKeyTest, ::testing::Values(WPARAM{VK_RETURN}, WPARAM{VK_TAB}),
                          [](const auto& info) { return std::string(info.param == VK_RETURN ? "Enter" : "Tab"); });
 
+// What a paste into the editor amounts to: the text on the clipboard, then
+// the edit control's own paste, in place of the selection.
+void Paste(HWND editor, const CString& text) {
+  ASSERT_TRUE(::OpenClipboard(editor));
+  ::EmptyClipboard();
+  const SIZE_T bytes = (text.GetLength() + 1) * sizeof(wchar_t);
+  HGLOBAL memory = ::GlobalAlloc(GMEM_MOVEABLE, bytes);
+  memcpy(::GlobalLock(memory), text.GetString(), bytes);
+  ::GlobalUnlock(memory);
+  ::SetClipboardData(CF_UNICODETEXT, memory);
+  ::CloseClipboard();
+  ::SendMessageW(editor, WM_PASTE, 0, 0);
+}
+
+void PressEnter(CVaultDlg& window, int column) {
+  ::PostMessageW(EditorOf(window, column), WM_KEYDOWN, VK_RETURN, 0);
+  Pump(window.m_hWnd);
+}
+
+// The editor is multi-line: a pasted text keeps its line breaks until the commit.
+TEST_F(RecordCommitTest, PastedLineBreaksBecomeSpacesInNamesAndUserNames) {
+  const CString pasted = L"第一行\r\n第二行\n第三\r四\r\n";
+  g_answers = {IDYES, IDYES, IDYES};
+  WithWindow([&](CVaultDlg& window) {
+    for (int column = 0; column < 3; ++column) {
+      BeginEdit(window, 0, column);
+      Paste(EditorOf(window, column), pasted);
+      PressEnter(window, column);
+    }
+  });
+  EXPECT_EQ((std::vector<CString>{L"确认修改\"alpha\"到\"第一行 第二行 第三 四\"么?",
+                                  L"确认修改\"u1\"到\"第一行 第二行 第三 四\"么?",
+                                  L"确认修改\"p1\"到\"第一行\r\n第二行\n第三\r四\"么?"}),
+            g_boxes);
+  // The password keeps what was pasted, apart from the trimmed end.
+  EXPECT_EQ(Plus({{L"第一行 第二行 第三 四", L"第一行 第二行 第三 四", L"第一行\r\n第二行\n第三\r四"}},
+                 {kInitial[1], kInitial[2]}),
+            StoredRecords());
+}
+
+TEST_F(RecordCommitTest, EditorsTakeAThousandCharacters) {
+  const CString pasted(std::wstring(1500, L'x').c_str());
+  const CString kept(std::wstring(1000, L'x').c_str());
+  g_answers = {IDYES, IDYES, IDYES};
+  WithWindow([&](CVaultDlg& window) {
+    for (int column = 0; column < 3; ++column) {
+      BeginEdit(window, column, column);
+      Paste(EditorOf(window, column), pasted);
+      EXPECT_EQ(kept, WindowText(EditorOf(window, column))) << column;
+      ::SendMessageW(EditorOf(window, column), WM_CHAR, L'y', 1);  // no room for a typed one either
+      PressEnter(window, column);
+    }
+  });
+  EXPECT_EQ((std::vector<Row>{{kept, L"u1", L"p1"}, {L"beta", kept, L"p2"}, {L"gamma", L"u3", kept}}), StoredRecords());
+}
+
+// A record stored from elsewhere with texts longer than an editor takes.
+TEST_F(RecordCommitTest, LongStoredTextsAreShownWholeKeptAndQuotedShort) {
+  const std::wstring longName = std::wstring(1400, L'n') + L"尾";
+  const CString name(longName.c_str());
+  const CString password((std::wstring(1200, L'p') + L"end").c_str());
+  const CString quoted((longName.substr(0, 60) + L"…").c_str());
+  g_pStore->InsertRecord(name, L"u4", password);
+  g_answers = {IDYES, IDNO};
+  WithWindow([&](CVaultDlg& window) {
+    // Shown whole; committed unchanged, nothing is asked or stored.
+    for (int column : {0, 2}) {
+      BeginEdit(window, 3, column);
+      EXPECT_EQ(column == 0 ? name : password, WindowText(EditorOf(window, column)));
+      PressEnter(window, column);
+    }
+    // The last character deleted: the change keeps everything before it.
+    BeginEdit(window, 3, 0);
+    const HWND editor = EditorOf(window, 0);
+    ::SendMessageW(editor, EM_SETSEL, name.GetLength() - 1, name.GetLength());
+    ::SendMessageW(editor, WM_CLEAR, 0, 0);
+    PressEnter(window, 0);
+    Perform(window, {3, 0, L""});  // the delete question, answered No
+  });
+  const CString shorter = name.Left(name.GetLength() - 1);
+  EXPECT_EQ(
+      (std::vector<CString>{L"确认修改\"" + quoted + L"\"到\"" + quoted + L"\"么?", L"确认删除\"" + quoted + L"\"么?"}),
+      g_boxes);
+  EXPECT_EQ(Plus(kInitial, {{shorter, L"u4", password}}), StoredRecords());
+}
+
 }  // namespace

@@ -629,6 +629,25 @@ INSTANTIATE_TEST_SUITE_P(Meanwhile, DeleteAcrossAReloadTest,
                                            ReloadedCase{"TheRecordItselfWent", 1, {L"甲", L"丙"}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A name stored from elsewhere, longer than a box can show: the question
+// quotes its first 60 characters, never half of one outside the BMP.
+TEST_F(VaultWindowTest, DeleteQuestionQuotesTheStartOfALongName) {
+  const CString start(std::wstring(59, L'名').c_str());
+  const CString name = start + L"\U00020000" + CString(std::wstring(2000, L'x').c_str());
+  StoreRecords({L"甲", name});
+  driver.Answer({IDYES});
+  driver
+      .Then([&](HWND dlg) {
+        Select(ListOf(dlg), 1);
+        ::SendMessageW(dlg, WM_COMMAND, MAKEWPARAM(ID_DELETE_RECORD, 0), 0);
+      })
+      .ThenOnSame([&](HWND dlg) { CloseDialog(dlg); });
+  RunWindow();
+  ASSERT_EQ(1u, DialogDriver::MessageBoxes().size());
+  EXPECT_EQ(L"确认删除\"" + start + L"…\"么?", DialogDriver::MessageBoxes()[0].text);
+  EXPECT_EQ(std::vector<CString>{L"甲"}, StoredNames());
+}
+
 // ---- the new-record row ----------------------------------------------------------
 
 TEST_F(VaultWindowTest, SecondPressOfAddOnlyScrollsToTheRowTheFirstAdded) {
