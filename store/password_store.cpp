@@ -4,7 +4,10 @@
 #include "store/engine_access.h"
 #include "store/new_vault.h"
 #include "store/text_convert.h"
+#include "store/vault_rescue.h"
 #include "zarvik_settings.h"
+
+#include <sqlite3.h>
 
 #include <cstdio>
 #include <cwchar>
@@ -76,8 +79,22 @@ int CPasswordStore::InsertRecord(const CString& name, const CString& userName, c
   return static_cast<int>(LastInsertRowId());
 }
 
-BOOL CPasswordStore::ListRecords(CStringArray& out) {
-  return RunStatement("select ROWID,passwordname,username,password from password", {}, out, TRUE);
+BOOL CPasswordStore::ListRecords(CStringArray& out) { return ReadAllRecords(out) == kReadComplete; }
+
+ReadOutcome CPasswordStore::ReadAllRecords(CStringArray& out) {
+  if (RunStatement("select ROWID,passwordname,username,password from password", {}, out, TRUE)) return kReadComplete;
+  const int failure = LastResultCode();
+  if (failure != SQLITE_CORRUPT && failure != SQLITE_NOTADB) return kReadUnavailable;
+  // The engine's verdict of damage stands only for a file that still opens
+  // under this store's key: page 1 read under another key is not a database.
+  CString marker;
+  ReadMarker(marker);
+  switch (LastResultCode()) {
+    case SQLITE_OK: return marker == ZARVIK_MARKER ? kReadDamaged : kReadReplaced;
+    case SQLITE_CORRUPT: return kReadDamaged;
+    case SQLITE_NOTADB: return kReadReplaced;
+    default: return kReadUnavailable;
+  }
 }
 
 BOOL CPasswordStore::UpdateField(int rowId, int field, const CString& text) {
@@ -130,3 +147,16 @@ BOOL CPasswordStore::CreateVault(const CString& dbPath, const CString& password)
   WipeText(key);
   return created;
 }
+
+CString CPasswordStore::KeepDamagedCopy(const CString& dbPath) {
+  const std::string copy = ::KeepDamagedCopy(WideToUtf8(dbPath));
+  return Utf8ToWide(copy.data(), static_cast<int>(copy.size()));
+}
+
+BOOL CPasswordStore::RescueRecords(const CString& dbPath, int& rescued) {
+  return RescueStoreVault(WideToUtf8(dbPath), WideToUtf8(CString(ZARVIK_MARKER)), &rescued);
+}
+
+void CPasswordStore::StopWriting() { StopWrites(); }
+
+BOOL CPasswordStore::IsWritingStopped() { return WritesStopped(); }

@@ -1,0 +1,269 @@
+// A damaged vault: the copy kept of it, and the rescue of every record that
+// can still be read into a new vault put in its place, with one byte changed
+// in a leaf, an interior, an overflow page, or page 1.
+#include "store/vault_rescue.h"
+
+#include "codec/page_codec.h"
+#include "store/engine_access.h"
+#include "support/temp_dir.h"
+#include "support/vault_files.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3recover.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <set>
+
+#ifndef _WIN32
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+
+#include "support/dying_vfs.h"
+#endif
+
+extern "C" int sqlite3_dbdata_init(sqlite3*, char**, const void*);
+
+namespace {
+
+const std::string kKey = "竹影 key";
+const std::string kMarker = "test marker 15c";
+
+// Records with texts of every length; the long passwords, each unlike the
+// others, run over overflow pages.
+std::vector<Record> rescueRecords(int n) {
+  std::vector<Record> records = sampleRecords(n);
+  for (int i = 0; i < n; i += 7) {
+    std::string tagged;
+    while (tagged.size() < 2600) tagged += "<" + std::to_string(i) + ">";
+    records[static_cast<std::size_t>(i)].password = tagged;
+  }
+  return records;
+}
+
+// Each page's kind and what lies on it, read from the sound file.
+struct PageMap {
+  std::vector<int> kinds;                       // by page number: the b-tree page type byte, 0 for other pages
+  std::map<int, std::set<long long>> rowIdsOn;  // leaf page -> the row ids of its cells
+  int passwordRoot = 0, keyRoot = 0;
+};
+
+PageMap mapPages(const std::string& path) {
+  PageMap map;
+  const Bytes file = readFileBytes(path);
+  const int pages = static_cast<int>(file.size() / kCodecPageSize);
+  map.kinds.assign(static_cast<std::size_t>(pages + 1), 0);
+  sqlite3* db = openWithKey(path, kKey);
+  EXPECT_EQ(SQLITE_OK, sqlite3_dbdata_init(db, nullptr, nullptr));
+  sqlite3_stmt* stmt = nullptr;
+  sqlite3_prepare_v2(db, "select name, rootpage from sqlite_schema", -1, &stmt, nullptr);
+  while (sqlite3_step(stmt) == SQLITE_ROW) {
+    const std::string name = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+    (name == "password" ? map.passwordRoot : map.keyRoot) = sqlite3_column_int(stmt, 1);
+  }
+  sqlite3_finalize(stmt);
+  for (int page = 2; page <= pages; ++page) {
+    const Bytes plain = plainPage(file, page, kKey);
+    map.kinds[static_cast<std::size_t>(page)] = plain[0] == 0x0D || plain[0] == 0x05 ? plain[0] : 0;
+  }
+  sqlite3_prepare_v2(db, "select pgno, value from sqlite_dbdata where field=-1", -1, &stmt, nullptr);
+  while (sqlite3_step(stmt) == SQLITE_ROW) {
+    const int page = sqlite3_column_int(stmt, 0);
+    if (page != map.keyRoot && map.kinds[static_cast<std::size_t>(page)] == 0x0D)
+      map.rowIdsOn[page].insert(sqlite3_column_int64(stmt, 1));
+  }
+  sqlite3_finalize(stmt);
+  sqlite3_close(db);
+  return map;
+}
+
+// The overflow page that holds a piece of record i's tagged password.
+int overflowPageOf(const std::string& path, int i) {
+  const Bytes file = readFileBytes(path);
+  const std::string tag = "<" + std::to_string(i) + "><" + std::to_string(i) + ">";
+  for (int page = 2; page <= static_cast<int>(file.size() / kCodecPageSize); ++page) {
+    const Bytes plain = plainPage(file, page, kKey);
+    if (plain[0] == 0x0D || plain[0] == 0x05) continue;
+    if (std::search(plain.begin(), plain.end(), tag.begin(), tag.end()) != plain.end()) return page;
+  }
+  return 0;
+}
+
+void damagePage(const std::string& path, int page) {
+  Bytes file = readFileBytes(path);
+  file[static_cast<std::size_t>(page - 1) * kCodecPageSize + 700] ^= 0x40;
+  writeFileBytes(path, file);
+}
+
+std::vector<Record> withoutRowIds(const std::vector<Record>& records, const std::set<long long>& lost) {
+  std::vector<Record> kept;
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    if (lost.count(static_cast<long long>(i + 1)) == 0) kept.push_back(records[i]);
+  }
+  return kept;
+}
+
+class VaultRescueTest : public ::testing::Test {
+ protected:
+  void TearDown() override { CloseDatabase(); }
+
+  TempDir dir;
+  std::string path = dir.file("mydb.dat");
+  std::vector<Record> records = rescueRecords(300);
+};
+
+// Where the byte is changed, and which row ids go with the page.
+struct DamageCase {
+  const char* name;
+  std::function<int(const PageMap&, const std::string& path, std::set<long long>* lost)> pick;
+};
+
+void PrintTo(const DamageCase& c, std::ostream* out) { *out << c.name; }
+
+class VaultRescueDamageTest : public VaultRescueTest, public ::testing::WithParamInterface<DamageCase> {};
+
+TEST_P(VaultRescueDamageTest, RescuesEveryRecordButThoseOnTheDamagedPage) {
+  createVault(path, kKey, records);
+  const PageMap map = mapPages(path);
+  std::set<long long> lost;
+  const int page = GetParam().pick(map, path, &lost);
+  ASSERT_GT(page, 0);
+  damagePage(path, page);
+  const Bytes damaged = readFileBytes(path);
+
+  // The store meets the damage, keeps a copy, and rescues.
+  ASSERT_TRUE(OpenDatabase(path.c_str(), kKey));
+  const std::string copy = KeepDamagedCopy(path);
+  ASSERT_FALSE(copy.empty());
+  EXPECT_EQ(damaged, readFileBytes(copy));
+  int rescued = -1;
+  ASSERT_TRUE(RescueStoreVault(path, kMarker, &rescued));
+  const std::vector<Record> expected = withoutRowIds(records, lost);
+  EXPECT_EQ(static_cast<int>(expected.size()), rescued);
+  EXPECT_TRUE(holdsRecords(path, kKey, expected));
+  EXPECT_EQ(damaged, readFileBytes(copy));
+
+  // The store's own connection now reads the new vault.
+  long long count = -1;
+  EXPECT_TRUE(QueryStatement(
+      "select count(*) from password", {},
+      [](void* context, int, const char* const* values, const int*) {
+        *static_cast<long long*>(context) = std::stoll(values[0]);
+      },
+      &count));
+  EXPECT_EQ(static_cast<long long>(expected.size()), count);
+  EXPECT_TRUE(ExecStatement("insert into password values('after','the','rescue')"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, VaultRescueDamageTest,
+                         ::testing::Values(
+                             // A leaf in the middle of the table: the records after it are found too.
+                             DamageCase{"Leaf",
+                                        [](const PageMap& map, const std::string&, std::set<long long>* lost) {
+                                          auto leaf = map.rowIdsOn.begin();
+                                          std::advance(leaf, static_cast<long>(map.rowIdsOn.size() / 2));
+                                          *lost = leaf->second;
+                                          return leaf->first;
+                                        }},
+                             // The table's root, above every leaf: nothing is lost.
+                             DamageCase{"Interior",
+                                        [](const PageMap& map, const std::string&, std::set<long long>*) {
+                                          EXPECT_EQ(0x05, map.kinds[static_cast<std::size_t>(map.passwordRoot)]);
+                                          return map.passwordRoot;
+                                        }},
+                             // A piece of one long password: that record alone is lost.
+                             DamageCase{"Overflow",
+                                        [](const PageMap&, const std::string& path, std::set<long long>* lost) {
+                                          *lost = {140 + 1};
+                                          return overflowPageOf(path, 140);
+                                        }},
+                             // Page 1, the header and the schema: the records are all found.
+                             DamageCase{"PageOne",
+                                        [](const PageMap&, const std::string&, std::set<long long>*) { return 1; }}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(VaultRescueTest, ACopyTakesANewNameEachTimeWithTheJournalBesideIt) {
+  createVault(path, kKey, records);
+  writeFileBytes(path + "-journal", Bytes(1536, 0x11));
+  const std::string first = KeepDamagedCopy(path);
+  const std::string second = KeepDamagedCopy(path);
+  ASSERT_FALSE(first.empty());
+  ASSERT_FALSE(second.empty());
+  EXPECT_NE(first, second);
+  for (const std::string& copy : {first, second}) {
+    EXPECT_EQ(0u, copy.rfind(path + ".damaged-", 0)) << copy;
+    EXPECT_EQ(readFileBytes(path), readFileBytes(copy));
+    EXPECT_EQ(readFileBytes(path + "-journal"), readFileBytes(copy + "-journal"));
+  }
+  // YYYYMMDD-HHMMSS, then -2 for the second copy within the same second.
+  const std::string stamp = first.substr(path.size() + 9);
+  EXPECT_EQ(15u, stamp.size()) << stamp;
+  EXPECT_TRUE(second == first + "-2" || second.size() == first.size()) << second;
+}
+
+TEST_F(VaultRescueTest, ARescueThatCannotReadLeavesTheVaultAsItWas) {
+  createVault(path, kKey, records);
+  damagePage(path, mapPages(path).rowIdsOn.begin()->first);
+  const Bytes damaged = readFileBytes(path);
+  ASSERT_TRUE(OpenDatabase(path.c_str(), kKey));
+  std::filesystem::create_directory(UnfinishedVaultPath(path) + "-journal");  // the new vault cannot be built
+  int rescued = -1;
+  EXPECT_FALSE(RescueStoreVault(path, kMarker, &rescued));
+  EXPECT_EQ(damaged, readFileBytes(path));
+  EXPECT_FALSE(fileExists(UnfinishedVaultPath(path)));
+}
+
+#ifndef _WIN32
+
+// Rescues in a child process that is killed just before its n-th file
+// operation; true when the child was killed, false when it finished first.
+bool rescueKilledAt(int n, const std::string& path) {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    dieAtOperation(n);
+    int rescued = 0;
+    ::_exit(OpenDatabase(path.c_str(), kKey) && RescueStoreVault(path, kMarker, &rescued) ? 0 : 1);
+  }
+  int status = 0;
+  EXPECT_EQ(child, ::waitpid(child, &status, 0));
+  if (WIFSIGNALED(status)) {
+    EXPECT_EQ(SIGKILL, WTERMSIG(status));
+    return true;
+  }
+  EXPECT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(0, WEXITSTATUS(status)) << "the rescue failed without being killed";
+  return false;
+}
+
+TEST_F(VaultRescueTest, ARescueKilledAtAnyStepLeavesTheDamagedVaultOrTheWholeNewOne) {
+  const std::vector<Record> few = rescueRecords(40);
+  createVault(path, kKey, few);
+  const PageMap map = mapPages(path);
+  const auto leaf = map.rowIdsOn.begin();
+  damagePage(path, leaf->first);
+  const Bytes damaged = readFileBytes(path);
+  const std::vector<Record> expected = withoutRowIds(few, leaf->second);
+  int killed = 0;
+  bool replacedSeen = false;
+  for (int n = 1; n < 10000; ++n) {
+    SCOPED_TRACE("killed before file operation " + std::to_string(n));
+    writeFileBytes(path, damaged);
+    const bool died = rescueKilledAt(n, path);
+    if (readFileBytes(path) != damaged) {
+      replacedSeen = true;
+      EXPECT_TRUE(holdsRecords(path, kKey, expected));
+    }
+    if (!died) break;
+    ++killed;
+  }
+  EXPECT_GT(killed, 20);
+  EXPECT_TRUE(replacedSeen);
+}
+
+#endif
+
+}  // namespace
