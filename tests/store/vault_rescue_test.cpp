@@ -3,10 +3,9 @@
 // in a leaf, an interior, an overflow page, or page 1.
 #include "store/vault_rescue.h"
 
-#include "codec/page_codec.h"
 #include "store/engine_access.h"
 #include "support/temp_dir.h"
-#include "support/vault_files.h"
+#include "support/vault_pages.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3recover.h>
@@ -14,7 +13,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
-#include <map>
 #include <set>
 
 #ifndef _WIN32
@@ -25,8 +23,6 @@
 
 #include "support/dying_vfs.h"
 #endif
-
-extern "C" int sqlite3_dbdata_init(sqlite3*, char**, const void*);
 
 namespace {
 
@@ -43,60 +39,6 @@ std::vector<Record> rescueRecords(int n) {
     records[static_cast<std::size_t>(i)].password = tagged;
   }
   return records;
-}
-
-// Each page's kind and what lies on it, read from the sound file.
-struct PageMap {
-  std::vector<int> kinds;                       // by page number: the b-tree page type byte, 0 for other pages
-  std::map<int, std::set<long long>> rowIdsOn;  // leaf page -> the row ids of its cells
-  int passwordRoot = 0, keyRoot = 0;
-};
-
-PageMap mapPages(const std::string& path) {
-  PageMap map;
-  const Bytes file = readFileBytes(path);
-  const int pages = static_cast<int>(file.size() / kCodecPageSize);
-  map.kinds.assign(static_cast<std::size_t>(pages + 1), 0);
-  sqlite3* db = openWithKey(path, kKey);
-  EXPECT_EQ(SQLITE_OK, sqlite3_dbdata_init(db, nullptr, nullptr));
-  sqlite3_stmt* stmt = nullptr;
-  sqlite3_prepare_v2(db, "select name, rootpage from sqlite_schema", -1, &stmt, nullptr);
-  while (sqlite3_step(stmt) == SQLITE_ROW) {
-    const std::string name = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
-    (name == "password" ? map.passwordRoot : map.keyRoot) = sqlite3_column_int(stmt, 1);
-  }
-  sqlite3_finalize(stmt);
-  for (int page = 2; page <= pages; ++page) {
-    const Bytes plain = plainPage(file, page, kKey);
-    map.kinds[static_cast<std::size_t>(page)] = plain[0] == 0x0D || plain[0] == 0x05 ? plain[0] : 0;
-  }
-  sqlite3_prepare_v2(db, "select pgno, value from sqlite_dbdata where field=-1", -1, &stmt, nullptr);
-  while (sqlite3_step(stmt) == SQLITE_ROW) {
-    const int page = sqlite3_column_int(stmt, 0);
-    if (page != map.keyRoot && map.kinds[static_cast<std::size_t>(page)] == 0x0D)
-      map.rowIdsOn[page].insert(sqlite3_column_int64(stmt, 1));
-  }
-  sqlite3_finalize(stmt);
-  sqlite3_close(db);
-  return map;
-}
-
-// The overflow page that holds a piece of record i's tagged password.
-int overflowPageOf(const std::string& path, int i) {
-  const Bytes file = readFileBytes(path);
-  const std::string tag = "<" + std::to_string(i) + "><" + std::to_string(i) + ">";
-  for (int page = 2; page <= static_cast<int>(file.size() / kCodecPageSize); ++page) {
-    const Bytes plain = plainPage(file, page, kKey);
-    if (plain[0] == 0x0D || plain[0] == 0x05) continue;
-    if (std::search(plain.begin(), plain.end(), tag.begin(), tag.end()) != plain.end()) return page;
-  }
-  return 0;
-}
-
-void damagePage(const std::string& path, int page) {
-  Bytes file = readFileBytes(path);
-  file[static_cast<std::size_t>(page - 1) * kCodecPageSize + 700] ^= 0x40;
-  writeFileBytes(path, file);
 }
 
 std::vector<Record> withoutRowIds(const std::vector<Record>& records, const std::set<long long>& lost) {
@@ -128,7 +70,7 @@ class VaultRescueDamageTest : public VaultRescueTest, public ::testing::WithPara
 
 TEST_P(VaultRescueDamageTest, RescuesEveryRecordButThoseOnTheDamagedPage) {
   createVault(path, kKey, records);
-  const PageMap map = mapPages(path);
+  const PageMap map = mapPages(path, kKey);
   std::set<long long> lost;
   const int page = GetParam().pick(map, path, &lost);
   ASSERT_GT(page, 0);
@@ -164,22 +106,21 @@ INSTANTIATE_TEST_SUITE_P(Pages, VaultRescueDamageTest,
                              // A leaf in the middle of the table: the records after it are found too.
                              DamageCase{"Leaf",
                                         [](const PageMap& map, const std::string&, std::set<long long>* lost) {
-                                          auto leaf = map.rowIdsOn.begin();
-                                          std::advance(leaf, static_cast<long>(map.rowIdsOn.size() / 2));
+                                          const auto leaf = middleLeaf(map);
                                           *lost = leaf->second;
                                           return leaf->first;
                                         }},
                              // The table's root, above every leaf: nothing is lost.
                              DamageCase{"Interior",
                                         [](const PageMap& map, const std::string&, std::set<long long>*) {
-                                          EXPECT_EQ(0x05, map.kinds[static_cast<std::size_t>(map.passwordRoot)]);
+                                          EXPECT_EQ(0u, map.rowIdsOn.count(map.passwordRoot));  // not a leaf
                                           return map.passwordRoot;
                                         }},
                              // A piece of one long password: that record alone is lost.
                              DamageCase{"Overflow",
                                         [](const PageMap&, const std::string& path, std::set<long long>* lost) {
                                           *lost = {140 + 1};
-                                          return overflowPageOf(path, 140);
+                                          return overflowPageHolding(path, kKey, "<140><140>");
                                         }},
                              // Page 1, the header and the schema: the records are all found.
                              DamageCase{"PageOne",
@@ -207,7 +148,7 @@ TEST_F(VaultRescueTest, ACopyTakesANewNameEachTimeWithTheJournalBesideIt) {
 
 TEST_F(VaultRescueTest, ARescueThatCannotReadLeavesTheVaultAsItWas) {
   createVault(path, kKey, records);
-  damagePage(path, mapPages(path).rowIdsOn.begin()->first);
+  damagePage(path, mapPages(path, kKey).rowIdsOn.begin()->first);
   const Bytes damaged = readFileBytes(path);
   ASSERT_TRUE(OpenDatabase(path.c_str(), kKey));
   std::filesystem::create_directory(UnfinishedVaultPath(path) + "-journal");  // the new vault cannot be built
@@ -242,7 +183,7 @@ bool rescueKilledAt(int n, const std::string& path) {
 TEST_F(VaultRescueTest, ARescueKilledAtAnyStepLeavesTheDamagedVaultOrTheWholeNewOne) {
   const std::vector<Record> few = rescueRecords(40);
   createVault(path, kKey, few);
-  const PageMap map = mapPages(path);
+  const PageMap map = mapPages(path, kKey);
   const auto leaf = map.rowIdsOn.begin();
   damagePage(path, leaf->first);
   const Bytes damaged = readFileBytes(path);
