@@ -14,11 +14,6 @@
 #include <set>
 
 #ifndef _WIN32
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <csignal>
-
 #include "support/dying_vfs.h"
 #endif
 
@@ -176,25 +171,6 @@ TEST_F(NewVaultTest, AVaultCutOffInAChangeStillRollsBackAfterARefusedCreation) {
 
 #ifndef _WIN32
 
-// Makes a vault in a child process that is killed just before its n-th file
-// operation; true when the child was killed, false when it finished first.
-bool createKilledAt(int n, const std::string& path, const std::string& key) {
-  const pid_t child = ::fork();
-  if (child == 0) {
-    dieAtOperation(n);
-    ::_exit(CreateVaultFile(path, key, kMarker) ? 0 : 1);
-  }
-  int status = 0;
-  EXPECT_EQ(child, ::waitpid(child, &status, 0));
-  if (WIFSIGNALED(status)) {
-    EXPECT_EQ(SIGKILL, WTERMSIG(status));
-    return true;
-  }
-  EXPECT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(0, WEXITSTATUS(status)) << "the creation failed without being killed";
-  return false;
-}
-
 TEST(NewVaultKillTest, ADeathAtAnyStepLeavesAFirstStartOrAVaultThatOpens) {
   int killed = 0;
   bool leftoversSeen = false;
@@ -202,7 +178,7 @@ TEST(NewVaultKillTest, ADeathAtAnyStepLeavesAFirstStartOrAVaultThatOpens) {
     SCOPED_TRACE("killed before file operation " + std::to_string(n));
     TempDir dir;
     const std::string path = dir.file("mydb.dat");
-    const bool died = createKilledAt(n, path, kKey);
+    const bool died = runKilledAt(n, [&] { return CreateVaultFile(path, kKey, kMarker); });
     if (fileExists(path)) {
       // A vault under its name is whole: the next start logs in.
       EXPECT_EQ(kMarker, markerOf(path, kKey));

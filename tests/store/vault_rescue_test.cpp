@@ -16,11 +16,6 @@
 #include <set>
 
 #ifndef _WIN32
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <csignal>
-
 #include "support/dying_vfs.h"
 #endif
 
@@ -160,26 +155,6 @@ TEST_F(VaultRescueTest, ARescueThatCannotReadLeavesTheVaultAsItWas) {
 
 #ifndef _WIN32
 
-// Rescues in a child process that is killed just before its n-th file
-// operation; true when the child was killed, false when it finished first.
-bool rescueKilledAt(int n, const std::string& path) {
-  const pid_t child = ::fork();
-  if (child == 0) {
-    dieAtOperation(n);
-    int rescued = 0;
-    ::_exit(OpenDatabase(path.c_str(), kKey) && RescueStoreVault(path, kMarker, &rescued) ? 0 : 1);
-  }
-  int status = 0;
-  EXPECT_EQ(child, ::waitpid(child, &status, 0));
-  if (WIFSIGNALED(status)) {
-    EXPECT_EQ(SIGKILL, WTERMSIG(status));
-    return true;
-  }
-  EXPECT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(0, WEXITSTATUS(status)) << "the rescue failed without being killed";
-  return false;
-}
-
 TEST_F(VaultRescueTest, ARescueKilledAtAnyStepLeavesTheDamagedVaultOrTheWholeNewOne) {
   const std::vector<Record> few = rescueRecords(40);
   createVault(path, kKey, few);
@@ -193,7 +168,10 @@ TEST_F(VaultRescueTest, ARescueKilledAtAnyStepLeavesTheDamagedVaultOrTheWholeNew
   for (int n = 1; n < 10000; ++n) {
     SCOPED_TRACE("killed before file operation " + std::to_string(n));
     writeFileBytes(path, damaged);
-    const bool died = rescueKilledAt(n, path);
+    const bool died = runKilledAt(n, [&] {
+      int rescued = 0;
+      return OpenDatabase(path.c_str(), kKey) && RescueStoreVault(path, kMarker, &rescued);
+    });
     if (readFileBytes(path) != damaged) {
       replacedSeen = true;
       EXPECT_TRUE(holdsRecords(path, kKey, expected));

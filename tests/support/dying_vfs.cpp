@@ -3,6 +3,10 @@
 #ifndef _WIN32
 #include "codec/codec_testing.h"
 
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <csignal>
 
 namespace {
@@ -107,6 +111,23 @@ void dieAtOperation(int n) {
   g_dyingVfs.xCurrentTime = dyingCurrentTime;
   sqlite3_vfs_register(&g_dyingVfs, 0);
   codecRegisterVfs("zarvik-dying", "dying", true);
+}
+
+bool runKilledAt(int n, const std::function<bool()>& work) {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    dieAtOperation(n);
+    ::_exit(work() ? 0 : 1);
+  }
+  int status = 0;
+  EXPECT_EQ(child, ::waitpid(child, &status, 0));
+  if (WIFSIGNALED(status)) {
+    EXPECT_EQ(SIGKILL, WTERMSIG(status));
+    return true;
+  }
+  EXPECT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(0, WEXITSTATUS(status)) << "the work failed without being killed";
+  return false;
 }
 
 #endif

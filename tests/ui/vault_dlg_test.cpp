@@ -5,6 +5,7 @@
 // program holds or changes while the window is open.
 #include "ui/vault_dlg.h"
 #include "app/vault_app.h"
+#include "codec/codec.h"
 #include "res/resource.h"
 #include "support/vault_pages.h"
 #include "ui/login_dlg.h"
@@ -848,7 +849,7 @@ TEST_P(DamagedVaultTest, KeepsACopyThenRescuesEveryRecordOffTheDamagedPage) {
   StoreNumbered(150);  // several pages of records
   const std::string tag = "<long><long>";
   CString longPassword;
-  while (longPassword.GetLength() < 2600) longPassword += tag.c_str();
+  while (longPassword.GetLength() < 2600) longPassword += L"<long><long>";
   ASSERT_GT(g_pStore->InsertRecord(L"长密码", L"u", longPassword), 0);
   stored.push_back(L"长密码");
   CloseStore();
