@@ -8,6 +8,7 @@ namespace {
 
 sqlite3* g_pDb = nullptr;  // the store's one connection; null while closed
 int g_lastResult = SQLITE_OK;
+std::string g_path;  // what g_pDb has open
 
 int keyLength(const std::string& key) { return static_cast<int>(key.size()); }
 
@@ -25,6 +26,7 @@ int prepareWithParams(const char* sql, const std::vector<std::string>& params, s
 }  // namespace
 
 bool OpenDatabase(const char* path, const std::string& key) {
+  g_path = path;
   if (sqlite3_open(path, &g_pDb) != SQLITE_OK) {
     std::fprintf(stderr, "Can't open database: %s\n", sqlite3_errmsg(g_pDb));
     sqlite3_close(g_pDb);
@@ -38,6 +40,8 @@ bool OpenDatabase(const char* path, const std::string& key) {
 }
 
 int LastResultCode() { return g_lastResult; }
+
+const std::string& StorePath() { return g_path; }
 
 int AttachStoreKey(sqlite3* db) {
   CodecKey* key = codecCopyKey(g_pDb);
@@ -61,6 +65,7 @@ bool ReopenAround(const char* path, bool (*replace)(void* context), void* contex
   const bool stopped = WritesStopped();
   CloseDatabase();
   const bool replaced = replace(context);
+  g_path = path;
   bool opened = sqlite3_open(path, &g_pDb) == SQLITE_OK && codecAttachKey(g_pDb, key) == SQLITE_OK;
   codecFreeKey(key);
   if (g_pDb != nullptr) sqlite3_busy_timeout(g_pDb, kBusyTimeoutMs);
@@ -71,6 +76,7 @@ bool ReopenAround(const char* path, bool (*replace)(void* context), void* contex
 void StopWrites() { sqlite3_exec(g_pDb, "PRAGMA query_only=1", nullptr, nullptr, nullptr); }
 
 bool WritesStopped() {
+  if (g_pDb == nullptr) return true;
   sqlite3_stmt* stmt = nullptr;
   const bool stopped = sqlite3_prepare_v2(g_pDb, "PRAGMA query_only", -1, &stmt, nullptr) == SQLITE_OK &&
                        sqlite3_step(stmt) == SQLITE_ROW && sqlite3_column_int(stmt, 0) != 0;

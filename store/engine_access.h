@@ -26,6 +26,9 @@ bool OpenDatabase(const char* path, const std::string& key);
 // ExecStatement or QueryStatement (SQLITE_OK when it worked).
 int LastResultCode();
 
+// The path the store's connection has open (UTF-8).
+const std::string& StorePath();
+
 // Opens a further connection on path with the given flags, keyed as the
 // store's connection is, with the same busy timeout; null when it cannot.
 sqlite3* OpenKeyedLikeStore(const char* path, int flags);

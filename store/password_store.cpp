@@ -85,14 +85,15 @@ ReadOutcome CPasswordStore::ReadAllRecords(CStringArray& out) {
   if (RunStatement("select ROWID,passwordname,username,password from password", {}, out, TRUE)) return kReadComplete;
   const int failure = LastResultCode();
   if (failure != SQLITE_CORRUPT && failure != SQLITE_NOTADB) return kReadUnavailable;
-  // The engine's verdict of damage stands only for a file that still opens
-  // under this store's key: page 1 read under another key is not a database.
+  // The engine's verdict of damage stands only for a file that is still this
+  // store's own: its marker reads, or, when page 1 does not decrypt to a
+  // database, is still found on its page under the key.
   CString marker;
   ReadMarker(marker);
   switch (LastResultCode()) {
     case SQLITE_OK: return marker == ZARVIK_MARKER ? kReadDamaged : kReadReplaced;
     case SQLITE_CORRUPT: return kReadDamaged;
-    case SQLITE_NOTADB: return kReadReplaced;
+    case SQLITE_NOTADB: return KeyFitsDamagedVault() ? kReadDamaged : kReadReplaced;
     default: return kReadUnavailable;
   }
 }
@@ -155,6 +156,12 @@ CString CPasswordStore::KeepDamagedCopy(const CString& dbPath) {
 
 BOOL CPasswordStore::RescueRecords(const CString& dbPath, int& rescued) {
   return RescueStoreVault(WideToUtf8(dbPath), WideToUtf8(CString(ZARVIK_MARKER)), &rescued);
+}
+
+BOOL CPasswordStore::KeyFitsDamagedVault() {
+  CString marker;
+  ReadMarker(marker);
+  return LastResultCode() == SQLITE_NOTADB && MarkerSurvives(StorePath(), WideToUtf8(CString(ZARVIK_MARKER)));
 }
 
 void CPasswordStore::StopWriting() { StopWrites(); }

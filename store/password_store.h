@@ -74,6 +74,11 @@ class CPasswordStore {
   // store's key, all or nothing, put in place of dbPath (the open vault);
   // the store goes on with it. On failure the file is as it was.
   BOOL RescueRecords(const CString& dbPath, int& rescued);
+  // Whether this store's key is the vault's own although the marker cannot
+  // be read because page 1 no longer decrypts to a database (damaged): the
+  // marker is still found on its own page under the key. Another key finds
+  // nothing there.
+  BOOL KeyFitsDamagedVault();
   // From now on the store refuses every write, until the program ends.
   void StopWriting();
   BOOL IsWritingStopped();

@@ -111,7 +111,7 @@ void TakeRows(sqlite3* scratch, const char* sql, std::set<long long>* rowIds, st
 // header's two version bytes are set to those of a rollback-journal file:
 // a page 1 that does not decrypt to a header leaves them random, and the
 // engine refuses a database whose bytes say it needs a newer engine.
-sqlite3* OpenPagesInMemory(sqlite3* keyed) {
+sqlite3* ReadPagesInMemory(sqlite3* keyed) {
   sqlite3_file* file = nullptr;
   if (sqlite3_file_control(keyed, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || file == nullptr ||
       file->pMethods == nullptr || file->pMethods->xLock(file, SQLITE_LOCK_SHARED) != SQLITE_OK) {
@@ -144,6 +144,37 @@ sqlite3* OpenPagesInMemory(sqlite3* keyed) {
   return memory;
 }
 
+// What the recovery extension reads from db, as a database of its own in
+// memory: the tables it could place, and lost_and_found for the rows on
+// pages it could not; null when the recovery failed.
+sqlite3* RecoverIntoScratch(sqlite3* db) {
+  sqlite3* scratch = nullptr;
+  if (sqlite3_open(":memory:", &scratch) != SQLITE_OK) {
+    sqlite3_close(scratch);
+    return nullptr;
+  }
+  sqlite3_recover* recovery = sqlite3_recover_init_sql(db, "main", RunRecoveredStatement, scratch);
+  char lostAndFound[] = "lost_and_found";
+  bool ok = recovery != nullptr &&
+            sqlite3_recover_config(recovery, SQLITE_RECOVER_LOST_AND_FOUND, lostAndFound) == SQLITE_OK &&
+            sqlite3_recover_run(recovery) == SQLITE_OK;
+  if (sqlite3_recover_finish(recovery) != SQLITE_OK) ok = false;
+  if (!ok) {
+    sqlite3_close(scratch);
+    return nullptr;
+  }
+  return scratch;
+}
+
+// The same for the vault at dbPath, read through a connection keyed as the
+// store's.
+sqlite3* OpenPagesInMemory(const std::string& dbPath) {
+  sqlite3* file = OpenKeyedLikeStore(dbPath.c_str(), SQLITE_OPEN_READONLY);
+  sqlite3* pages = file != nullptr ? ReadPagesInMemory(file) : nullptr;
+  sqlite3_close(file);
+  return pages;
+}
+
 bool PutInPlace(void* dbPath) { return PutVaultInPlace(*static_cast<const std::string*>(dbPath)); }
 
 }  // namespace
@@ -169,34 +200,39 @@ std::string KeepDamagedCopy(const std::string& dbPath) {
 
 bool RecoverRecords(sqlite3* db, std::vector<VaultRecord>* out) {
   out->clear();
-  sqlite3* scratch = nullptr;
-  if (sqlite3_open(":memory:", &scratch) != SQLITE_OK) {
-    sqlite3_close(scratch);
-    return false;
-  }
-  sqlite3_recover* recovery = sqlite3_recover_init_sql(db, "main", RunRecoveredStatement, scratch);
-  char lostAndFound[] = "lost_and_found";
-  bool ok = recovery != nullptr &&
-            sqlite3_recover_config(recovery, SQLITE_RECOVER_LOST_AND_FOUND, lostAndFound) == SQLITE_OK &&
-            sqlite3_recover_run(recovery) == SQLITE_OK;
-  if (sqlite3_recover_finish(recovery) != SQLITE_OK) ok = false;
-  if (ok) {
-    std::set<long long> rowIds;
-    TakeRows(scratch, "select ROWID,passwordname,username,password from password", &rowIds, out);
-    TakeRows(scratch, "select id,c0,c1,c2 from lost_and_found where nfield=3", &rowIds, out);
-    std::stable_sort(out->begin(), out->end(),
-                     [](const VaultRecord& a, const VaultRecord& b) { return a.rowId < b.rowId; });
+  sqlite3* scratch = RecoverIntoScratch(db);
+  if (scratch == nullptr) return false;
+  std::set<long long> rowIds;
+  TakeRows(scratch, "select ROWID,passwordname,username,password from password", &rowIds, out);
+  TakeRows(scratch, "select id,c0,c1,c2 from lost_and_found where nfield=3", &rowIds, out);
+  std::stable_sort(out->begin(), out->end(),
+                   [](const VaultRecord& a, const VaultRecord& b) { return a.rowId < b.rowId; });
+  sqlite3_close(scratch);
+  return true;
+}
+
+bool MarkerSurvives(const std::string& dbPath, const std::string& marker) {
+  sqlite3* pages = OpenPagesInMemory(dbPath);
+  sqlite3* scratch = pages != nullptr ? RecoverIntoScratch(pages) : nullptr;
+  sqlite3_close(pages);
+  bool found = false;
+  for (const char* sql : {"select 1 from key where key=?1", "select 1 from lost_and_found where nfield=1 and c0=?1"}) {
+    sqlite3_stmt* stmt = nullptr;
+    if (scratch != nullptr && sqlite3_prepare_v2(scratch, sql, -1, &stmt, nullptr) == SQLITE_OK &&
+        sqlite3_bind_text64(stmt, 1, marker.data(), marker.size(), SQLITE_STATIC, SQLITE_UTF8) == SQLITE_OK &&
+        sqlite3_step(stmt) == SQLITE_ROW) {
+      found = true;
+    }
+    sqlite3_finalize(stmt);
   }
   sqlite3_close(scratch);
-  return ok;
+  return found;
 }
 
 bool RescueStoreVault(const std::string& dbPath, const std::string& marker, int* rescued) {
   *rescued = 0;
   std::vector<VaultRecord> records;
-  sqlite3* file = OpenKeyedLikeStore(dbPath.c_str(), SQLITE_OPEN_READONLY);
-  sqlite3* pages = file != nullptr ? OpenPagesInMemory(file) : nullptr;
-  sqlite3_close(file);
+  sqlite3* pages = OpenPagesInMemory(dbPath);
   bool ok = pages != nullptr && RecoverRecords(pages, &records);
   sqlite3_close(pages);
   ok = ok && BuildVaultBeside(dbPath, AttachStoreKey, marker, records);

@@ -26,6 +26,12 @@ std::string KeepDamagedCopy(const std::string& dbPath);
 // the table's own is kept. In row-id order; false when the recovery failed.
 bool RecoverRecords(sqlite3* db, std::vector<VaultRecord>* out);
 
+// Whether the vault at dbPath, read as the store's connection reads it
+// (under its key), still holds the marker somewhere the recovery extension
+// can find it: proof that the key is the vault's own when page 1 no longer
+// decrypts to a database (damaged), where another key finds nothing.
+bool MarkerSurvives(const std::string& dbPath, const std::string& marker);
+
 // Rescues the store's vault at dbPath: recovers its records from its pages
 // read through a connection keyed as the store's, builds a new vault of them beside it
 // under the same key, all or nothing, and puts it in place of dbPath, with

@@ -122,6 +122,20 @@ INSTANTIATE_TEST_SUITE_P(Pages, VaultRescueDamageTest,
                                         [](const PageMap&, const std::string&, std::set<long long>*) { return 1; }}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Page 1 that no longer decrypts to a database: under the vault's own key
+// the marker is still found on its page, under another key nothing is.
+TEST_F(VaultRescueTest, TheMarkerOutlivesADamagedPageOneUnderItsOwnKeyOnly) {
+  createVault(path, kKey, records);
+  ASSERT_TRUE(OpenDatabase(path.c_str(), kKey));
+  EXPECT_TRUE(MarkerSurvives(path, kMarker));
+  damagePage(path, 1);
+  EXPECT_TRUE(MarkerSurvives(path, kMarker));
+  EXPECT_FALSE(MarkerSurvives(path, "another marker"));
+  CloseDatabase();
+  ASSERT_TRUE(OpenDatabase(path.c_str(), "another key"));
+  EXPECT_FALSE(MarkerSurvives(path, kMarker));
+}
+
 TEST_F(VaultRescueTest, ACopyTakesANewNameEachTimeWithTheJournalBesideIt) {
   createVault(path, kKey, records);
   writeFileBytes(path + "-journal", Bytes(1536, 0x11));

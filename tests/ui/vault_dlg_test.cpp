@@ -818,7 +818,7 @@ INSTANTIATE_TEST_SUITE_P(Keys, EndTest,
 
 struct DamageCase {
   const char* name;
-  const char* page;  // "leaf": a leaf in the middle of the records; "root": their interior root; "overflow"
+  const char* page;  // "leaf": a leaf in the middle of the records; "root": their interior root; "overflow"; "one"
   int answer;        // to the rescue question
 };
 
@@ -859,6 +859,8 @@ TEST_P(DamagedVaultTest, KeepsACopyThenRescuesEveryRecordOffTheDamagedPage) {
   if (std::string(c.page) == "leaf") {
     page = middleLeaf(map)->first;
     lost = middleLeaf(map)->second;
+  } else if (std::string(c.page) == "one") {
+    page = 1;
   } else if (std::string(c.page) == "overflow") {
     page = overflowPageHolding(DbFile(), "pw", tag);
     lost = {static_cast<long long>(stored.size())};
@@ -919,6 +921,7 @@ INSTANTIATE_TEST_SUITE_P(Pages, DamagedVaultTest,
                          ::testing::Values(DamageCase{"LeafRescued", "leaf", IDYES},
                                            DamageCase{"InteriorRescued", "root", IDYES},
                                            DamageCase{"OverflowRescued", "overflow", IDYES},
+                                           DamageCase{"PageOneRescued", "one", IDYES},
                                            DamageCase{"LeafLeftAsItWas", "leaf", IDNO}),
                          [](const auto& info) { return std::string(info.param.name); });
 
