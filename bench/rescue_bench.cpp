@@ -1,7 +1,8 @@
 // The rescue of a damaged vault: a vault of N records (20,000 by default)
 // with one byte changed in a leaf page in the middle of its records, then
 // the copy kept of it and the whole rescue (recovery of every readable
-// record, the new vault built beside it and put in its place), each timed.
+// record, the new vault built beside it and put in its place), each timed,
+// and the search for the marker that a login under a wrong password makes.
 // Prints one line per step with the time taken and the records rescued.
 //
 // Usage: rescue_bench [N]
@@ -95,6 +96,13 @@ int main(int argc, char** argv) {
   if (!RescueStoreVault(path, kMarker, &rescued)) fail("the rescue");
   const double rescueMs = msSince(start);
   CloseDatabase();
+  // What a wrong password costs a login once page 1 does not decrypt: the
+  // search for the marker under that key, which finds nothing.
+  if (!OpenDatabase(path.c_str(), "a wrong password")) fail("opening under a wrong key");
+  start = std::chrono::steady_clock::now();
+  if (MarkerSurvives(path, kMarker)) fail("the search under a wrong key");
+  const double wrongKeyMs = msSince(start);
+  CloseDatabase();
 
   std::printf("rescue_bench: %d records, %llu bytes, one leaf page damaged\n", n,
               static_cast<unsigned long long>(bytes));
@@ -102,6 +110,7 @@ int main(int argc, char** argv) {
   std::printf("  %-36s %10.1f ms\n", "keep the damaged copy", copyMs);
   std::printf("  %-36s %10.1f ms   %d records rescued (%d lost)\n", "rescue into a new vault in place", rescueMs,
               rescued, n - rescued);
+  std::printf("  %-36s %10.1f ms\n", "look for the marker under a wrong key", wrongKeyMs);
   std::error_code ec;
   std::filesystem::remove_all(folder, ec);
   return 0;
