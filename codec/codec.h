@@ -24,3 +24,19 @@ int sqlite3_rekey(sqlite3* db, const void* pKey, int nKey);
 // file layer as the default.
 int zarvikCodecInit(const char* unused);
 }
+
+// Another connection keyed like this one, without the password: a copy of
+// the key under which a connection's main database is read, and the
+// attaching of such a copy to a connection that was just opened.
+struct CodecKey;
+
+// A new copy of db's read key; null when db's main database is plain (or
+// memory runs out). Release it with codecFreeKey.
+CodecKey* codecCopyKey(sqlite3* db);
+
+// Attaches a copy of key to db's main database, as sqlite3_key would; null
+// attaches nothing. Returns 0, or an engine error code with nothing attached.
+int codecAttachKey(sqlite3* db, const CodecKey* key);
+
+// Releases a key block, wiping it first. Null is ignored.
+void codecFreeKey(CodecKey* key);

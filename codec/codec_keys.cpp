@@ -10,24 +10,34 @@ namespace {
 // The page that holds the engine's lock bytes is never read or written.
 constexpr sqlite3_int64 kLockBytePage = 0x40000000 / kCodecPageSize + 1;
 
-// Attaches a key derived from key[0..nKey-1] to database index i (only the
-// main database, 0, is supported). No bytes attaches nothing.
-int codecAttach(sqlite3* db, int i, const void* key, int nKey) {
-  if (i != 0) return SQLITE_ERROR;
+// Makes key the key of db's main database, taking the block over (also
+// when it fails).
+int codecInstall(sqlite3* db, CodecKey* key) {
   PageCodec** slot = codecContextSlot(db);
-  if (slot == nullptr) return SQLITE_ERROR;
-  if (key == nullptr || nKey == 0) return SQLITE_OK;
-  if (nKey < 0) return SQLITE_ERROR;
-  CodecKey* derived = codecDeriveKey(key, nKey);
-  if (derived == nullptr) return SQLITE_NOMEM;
-  PageCodec* codec = codecCreate(derived, kCodecPageSize);
+  if (slot == nullptr) {
+    codecFreeKey(key);
+    return SQLITE_ERROR;
+  }
+  PageCodec* codec = codecCreate(key, kCodecPageSize);
   if (codec == nullptr) {
-    codecFreeKey(derived);
+    codecFreeKey(key);
     return SQLITE_NOMEM;
   }
   codecFree(*slot);
   *slot = codec;
   return SQLITE_OK;
+}
+
+// Attaches a key derived from key[0..nKey-1] to database index i (only the
+// main database, 0, is supported). No bytes attaches nothing.
+int codecAttach(sqlite3* db, int i, const void* key, int nKey) {
+  if (i != 0) return SQLITE_ERROR;
+  if (codecContextSlot(db) == nullptr) return SQLITE_ERROR;
+  if (key == nullptr || nKey == 0) return SQLITE_OK;
+  if (nKey < 0) return SQLITE_ERROR;
+  CodecKey* derived = codecDeriveKey(key, nKey);
+  if (derived == nullptr) return SQLITE_NOMEM;
+  return codecInstall(db, derived);
 }
 
 int queryInt(sqlite3* db, const char* sql, sqlite3_int64* value) {
@@ -124,6 +134,24 @@ extern "C" int sqlite3_rekey(sqlite3* db, const void* pKey, int nKey) {
     *slot = nullptr;
   }
   return rc;
+}
+
+CodecKey* codecCopyKey(sqlite3* db) {
+  PageCodec** slot = codecContextSlot(db);
+  if (slot == nullptr || *slot == nullptr || (*slot)->readKey == nullptr) return nullptr;
+  CodecKey* copy = static_cast<CodecKey*>(sqlite3_malloc(sizeof(CodecKey)));
+  if (copy != nullptr) *copy = *(*slot)->readKey;
+  return copy;
+}
+
+int codecAttachKey(sqlite3* db, const CodecKey* key) {
+  if (db == nullptr) return SQLITE_MISUSE;
+  if (codecContextSlot(db) == nullptr) return SQLITE_ERROR;
+  if (key == nullptr) return SQLITE_OK;
+  CodecKey* copy = static_cast<CodecKey*>(sqlite3_malloc(sizeof(CodecKey)));
+  if (copy == nullptr) return SQLITE_NOMEM;
+  *copy = *key;
+  return codecInstall(db, copy);
 }
 
 void codecInspectKeys(sqlite3* db, const void** readKey, const void** writeKey) {

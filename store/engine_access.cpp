@@ -7,6 +7,8 @@
 namespace {
 
 sqlite3* g_pDb = nullptr;  // the store's one connection; null while closed
+int g_lastResult = SQLITE_OK;
+std::string g_path;  // what g_pDb has open
 
 int keyLength(const std::string& key) { return static_cast<int>(key.size()); }
 
@@ -24,6 +26,7 @@ int prepareWithParams(const char* sql, const std::vector<std::string>& params, s
 }  // namespace
 
 bool OpenDatabase(const char* path, const std::string& key) {
+  g_path = path;
   if (sqlite3_open(path, &g_pDb) != SQLITE_OK) {
     std::fprintf(stderr, "Can't open database: %s\n", sqlite3_errmsg(g_pDb));
     sqlite3_close(g_pDb);
@@ -32,7 +35,53 @@ bool OpenDatabase(const char* path, const std::string& key) {
   }
   // A key that cannot be attached shows up as a wrong key at the marker.
   sqlite3_key(g_pDb, key.data(), keyLength(key));
+  sqlite3_busy_timeout(g_pDb, kBusyTimeoutMs);
   return true;
+}
+
+int LastResultCode() { return g_lastResult; }
+
+const std::string& StorePath() { return g_path; }
+
+int AttachStoreKey(sqlite3* db) {
+  CodecKey* key = codecCopyKey(g_pDb);
+  const int rc = codecAttachKey(db, key);
+  codecFreeKey(key);
+  return rc;
+}
+
+sqlite3* OpenKeyedLikeStore(const char* path, int flags) {
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(path, &db, flags, nullptr) != SQLITE_OK || AttachStoreKey(db) != SQLITE_OK) {
+    sqlite3_close(db);
+    return nullptr;
+  }
+  sqlite3_busy_timeout(db, kBusyTimeoutMs);
+  return db;
+}
+
+bool ReopenAround(const char* path, bool (*replace)(void* context), void* context) {
+  CodecKey* key = codecCopyKey(g_pDb);
+  const bool stopped = WritesStopped();
+  CloseDatabase();
+  const bool replaced = replace(context);
+  g_path = path;
+  bool opened = sqlite3_open(path, &g_pDb) == SQLITE_OK && codecAttachKey(g_pDb, key) == SQLITE_OK;
+  codecFreeKey(key);
+  if (g_pDb != nullptr) sqlite3_busy_timeout(g_pDb, kBusyTimeoutMs);
+  if (stopped) StopWrites();
+  return replaced && opened;
+}
+
+void StopWrites() { sqlite3_exec(g_pDb, "PRAGMA query_only=1", nullptr, nullptr, nullptr); }
+
+bool WritesStopped() {
+  if (g_pDb == nullptr) return true;
+  sqlite3_stmt* stmt = nullptr;
+  const bool stopped = sqlite3_prepare_v2(g_pDb, "PRAGMA query_only", -1, &stmt, nullptr) == SQLITE_OK &&
+                       sqlite3_step(stmt) == SQLITE_ROW && sqlite3_column_int(stmt, 0) != 0;
+  sqlite3_finalize(stmt);
+  return stopped;
 }
 
 bool ExecStatement(const char* sql, const std::vector<std::string>& params) {
@@ -44,6 +93,7 @@ bool ExecStatement(const char* sql, const std::vector<std::string>& params) {
     if (rc == SQLITE_DONE) rc = SQLITE_OK;
   }
   sqlite3_finalize(stmt);
+  g_lastResult = rc & 0xff;
   if (rc != SQLITE_OK) std::fprintf(stderr, "SQL error: %s\n", sqlite3_errmsg(g_pDb));
   return rc == SQLITE_OK;
 }
@@ -66,6 +116,7 @@ bool QueryStatement(const char* sql, const std::vector<std::string>& params, Row
     if (rc == SQLITE_DONE) rc = SQLITE_OK;
   }
   sqlite3_finalize(stmt);
+  g_lastResult = rc & 0xff;
   return rc == SQLITE_OK;
 }
 

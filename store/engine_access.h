@@ -13,10 +13,38 @@ struct sqlite3;
 // cell arrives as the text "NULL".
 using RowCallback = void (*)(void* context, int count, const char* const* values, const int* lengths);
 
+// How long a statement waits for a file that another program holds locked
+// (a backup tool, a virus scanner) before it fails as busy.
+constexpr int kBusyTimeoutMs = 4000;
+
 // Opens the database file at path (UTF-8) and attaches the key bytes (none:
 // the file stays plain). On failure writes "Can't open database: %s" to the
 // standard error stream, closes the connection and returns false.
 bool OpenDatabase(const char* path, const std::string& key);
+
+// The engine's primary result code of the last statement run through
+// ExecStatement or QueryStatement (SQLITE_OK when it worked).
+int LastResultCode();
+
+// The path the store's connection has open (UTF-8).
+const std::string& StorePath();
+
+// Opens a further connection on path with the given flags, keyed as the
+// store's connection is, with the same busy timeout; null when it cannot.
+sqlite3* OpenKeyedLikeStore(const char* path, int flags);
+
+// Attaches the store connection's key to db, a connection just opened.
+// Returns the engine's result code.
+int AttachStoreKey(sqlite3* db);
+
+// Closes the store's connection, runs replace (which may put another file
+// in place of the database), and opens the connection again on path under
+// the same key, whatever replace did. True when both worked.
+bool ReopenAround(const char* path, bool (*replace)(void* context), void* context);
+
+// From now on the store's connection refuses every write.
+void StopWrites();
+bool WritesStopped();
 
 // Runs one statement with its text parameters (?1, ?2 ...). On failure
 // writes "SQL error: %s" to the standard error stream and returns false.

@@ -4,7 +4,10 @@
 #include "store/engine_access.h"
 #include "store/new_vault.h"
 #include "store/text_convert.h"
+#include "store/vault_rescue.h"
 #include "zarvik_settings.h"
+
+#include <sqlite3.h>
 
 #include <cstdio>
 #include <cwchar>
@@ -88,8 +91,23 @@ int CPasswordStore::InsertRecord(const CString& name, const CString& userName, c
   return static_cast<int>(LastInsertRowId());
 }
 
-BOOL CPasswordStore::ListRecords(CStringArray& out) {
-  return RunStatement("select ROWID,passwordname,username,password from password", {}, out, TRUE);
+BOOL CPasswordStore::ListRecords(CStringArray& out) { return ReadAllRecords(out) == kReadComplete; }
+
+ReadOutcome CPasswordStore::ReadAllRecords(CStringArray& out) {
+  if (RunStatement("select ROWID,passwordname,username,password from password", {}, out, TRUE)) return kReadComplete;
+  const int failure = LastResultCode();
+  if (failure != SQLITE_CORRUPT && failure != SQLITE_NOTADB) return kReadUnavailable;
+  // The engine's verdict of damage stands only for a file that is still this
+  // store's own: its marker reads, or, when page 1 does not decrypt to a
+  // database, is still found on its page under the key.
+  CString marker;
+  ReadMarker(marker);
+  switch (LastResultCode()) {
+    case SQLITE_OK: return marker == ZARVIK_MARKER ? kReadDamaged : kReadReplaced;
+    case SQLITE_CORRUPT: return kReadDamaged;
+    case SQLITE_NOTADB: return KeyFitsDamagedVault() ? kReadDamaged : kReadReplaced;
+    default: return kReadUnavailable;
+  }
 }
 
 BOOL CPasswordStore::UpdateField(int rowId, int field, const CString& text) {
@@ -143,3 +161,22 @@ BOOL CPasswordStore::CreateVault(const CString& dbPath, const CString& password)
   WipeText(key);
   return created;
 }
+
+CString CPasswordStore::KeepDamagedCopy(const CString& dbPath) {
+  const std::string copy = ::KeepDamagedCopy(WideToUtf8(dbPath));
+  return Utf8ToWide(copy.data(), static_cast<int>(copy.size()));
+}
+
+BOOL CPasswordStore::RescueRecords(const CString& dbPath, int& rescued) {
+  return RescueStoreVault(WideToUtf8(dbPath), WideToUtf8(CString(ZARVIK_MARKER)), &rescued);
+}
+
+BOOL CPasswordStore::KeyFitsDamagedVault() {
+  CString marker;
+  ReadMarker(marker);
+  return LastResultCode() == SQLITE_NOTADB && MarkerSurvives(StorePath(), WideToUtf8(CString(ZARVIK_MARKER)));
+}
+
+void CPasswordStore::StopWriting() { StopWrites(); }
+
+BOOL CPasswordStore::IsWritingStopped() { return WritesStopped(); }

@@ -16,6 +16,14 @@
 // Field indexes: the record list's column indexes.
 enum RecordField { kFieldName = 0, kFieldUserName = 1, kFieldPassword = 2 };
 
+// How a read of every record ended.
+enum ReadOutcome {
+  kReadComplete,     // every record was read
+  kReadUnavailable,  // the file could not be read just now (busy past the wait, an I/O error); nothing is wrong with it
+  kReadDamaged,      // the engine found the file damaged, while it still opens under this store's key
+  kReadReplaced,     // page 1 no longer opens under this store's key: the file was changed by someone else
+};
+
 class CPasswordStore {
  public:
   // Opens (or creates) the database file under the password's key and
@@ -36,6 +44,9 @@ class CPasswordStore {
   int InsertRecord(const CString& name, const CString& userName, const CString& password);
   // Every record, four texts each: row id in decimal, name, user name, password.
   BOOL ListRecords(CStringArray& out);
+  // The same, telling why a read that stopped short failed; out holds the
+  // records read before it stopped.
+  ReadOutcome ReadAllRecords(CStringArray& out);
   // Sets one field (kFieldName, kFieldUserName or kFieldPassword) of a record.
   BOOL UpdateField(int rowId, int field, const CString& text);
   // Reads the user name or the password of a record; empty when none.
@@ -54,4 +65,21 @@ class CPasswordStore {
   // bears the name already is never touched. Open it with the constructor
   // afterwards.
   static BOOL CreateVault(const CString& dbPath, const CString& password);
+
+  // A damaged vault. KeepDamagedCopy copies the file at dbPath (and its
+  // journal) to dbPath.damaged-YYYYMMDD-HHMMSS beside it, never overwriting;
+  // the copy's path, or empty when no copy could be made.
+  static CString KeepDamagedCopy(const CString& dbPath);
+  // Rescues every record that can still be read into a new vault under this
+  // store's key, all or nothing, put in place of dbPath (the open vault);
+  // the store goes on with it. On failure the file is as it was.
+  BOOL RescueRecords(const CString& dbPath, int& rescued);
+  // Whether this store's key is the vault's own although the marker cannot
+  // be read because page 1 no longer decrypts to a database (damaged): the
+  // marker is still found on its own page under the key. Another key finds
+  // nothing there.
+  BOOL KeyFitsDamagedVault();
+  // From now on the store refuses every write, until the program ends.
+  void StopWriting();
+  BOOL IsWritingStopped();
 };

@@ -83,7 +83,9 @@ BOOL CLoginDlg::CheckPassword(const CString& password) {
   g_pStore = new CPasswordStore(g_strDbPath, password);
   CString marker;
   g_pStore->ReadMarker(marker);
-  if (marker == ZARVIK_MARKER) return TRUE;
+  // A vault whose page 1 is damaged still opens under its own password, so
+  // that the main window can offer to rescue its records.
+  if (marker == ZARVIK_MARKER || g_pStore->KeyFitsDamagedVault()) return TRUE;
   delete g_pStore;
   g_pStore = nullptr;
   return FALSE;

@@ -43,7 +43,22 @@ constexpr const wchar_t* kSaveFailedMessage = L"修改没有保存：密码文�
 // an empty text, and nothing is changed.
 constexpr const wchar_t* kUnreadableValueMessage =
     L"现在读不出这一项保存的内容，什么也没有修改。请稍后再试。列表将重新读出密码文件里保存的内容。";
-// %s: the database file's path.
-constexpr const wchar_t* kDamagedFileMessage =
+// A read of the list that failed. The file could not be read just now (another
+// program holds it, or the disk failed to answer):
+constexpr const wchar_t* kUnreadableNowMessage =
+    L"现在读不出密码文件，可能有别的程序正在使用它。\n\n什么都没有改动。请稍后再试一次。";
+// The file no longer opens under this window's key:
+constexpr const wchar_t* kChangedOutsideMessage =
+    L"密码文件在这个窗口之外被修改过（可能被替换了或者改了密码），这个窗口不能再读写它。\n\n"
+    L"什么都没有改动。请关闭程序，然后重新启动。";
+// The file is damaged. %s, %s: the file's path, the path of the copy kept of it.
+constexpr const wchar_t* kDamagedFileQuestion =
+    L"密码文件已损坏，有些记录读不出来。\n\n文件位置：%s\n原文件已另存为：%s\n\n"
+    L"是否把所有还能读出的记录救到一个新的密码文件里?";
+// %d: how many records the new file holds.
+constexpr const wchar_t* kRescuedMessage = L"已救出%d条记录。";
+constexpr const wchar_t* kRescueFailedMessage = L"没能救出记录：密码文件保持原样，没有改动。列表里只显示能读出的记录。";
+// %s: the file's path.
+constexpr const wchar_t* kDamagedNoCopyMessage =
     L"密码文件已损坏，有些记录读不出来。\n\n文件位置：%s\n\n"
-    L"在做任何其他操作之前，请先把这个文件复制一份另外保存。列表里只显示能读出的记录。";
+    L"没能把原文件另存一份，所以没有救出记录，也没有改动这个文件。列表里只显示能读出的记录。";

@@ -11,6 +11,7 @@
 #include "ui/about_dlg.h"
 #include "ui/change_password_dlg.h"
 #include "ui/clipboard_guard.h"
+#include "ui/read_failure.h"
 #include "ui/record_texts.h"
 
 #include <cwchar>
@@ -139,7 +140,7 @@ void CVaultDlg::FillList() {
   m_list.SendMessage(WM_SETREDRAW, FALSE);
   ClearList();
   CStringArray records;
-  const BOOL complete = g_pStore && g_pStore->ListRecords(records);
+  const ReadOutcome outcome = g_pStore ? g_pStore->ReadAllRecords(records) : kReadComplete;
   for (int first = 0, n = 0; first + 3 < records.GetSize(); first += 4, ++n) {
     int rowId = 0;
     if (swscanf(records[first], L"%d", &rowId) != 1) rowId = 0;
@@ -149,15 +150,8 @@ void CVaultDlg::FillList() {
   records.SecureRemoveAll();
   m_list.SendMessage(WM_SETREDRAW, TRUE);
   ::InvalidateRect(m_list.m_hWnd, nullptr, TRUE);
-  if (!complete) {
-    // The list must not pass for the whole vault. The path is shown the way
-    // the user's file windows write it.
-    CString where;
-    for (int i = 0; i < g_strDbPath.GetLength(); ++i) where += g_strDbPath[i] == L'/' ? L'\\' : g_strDbPath[i];
-    CString message;
-    message.Format(kDamagedFileMessage, where.GetString());
-    AfxMessageBox(message, MB_OK | MB_ICONEXCLAMATION);
-  }
+  // The list must not pass for the whole vault; a rescued vault is read again.
+  if (outcome != kReadComplete && AnswerReadFailure(outcome)) FillList();
 }
 
 void CVaultDlg::AppendNewRecordRow() {

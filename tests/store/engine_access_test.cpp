@@ -2,9 +2,11 @@
 // full lengths, and the messages on standard error.
 #include "store/engine_access.h"
 #include "support/temp_dir.h"
+#include "support/vault_files.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -54,6 +56,42 @@ TEST_F(EngineAccessTest, FailuresAreReportedOnStandardError) {
   EXPECT_FALSE(QueryStatement("select * from missing", {}, collect, &rows));
   EXPECT_EQ("", testing::internal::GetCapturedStderr());
   EXPECT_TRUE(rows.empty());
+}
+
+// Another program holding the file: a read waits for it before it fails as
+// busy, and says so.
+TEST_F(EngineAccessTest, AReadWaitsForALockedFileThenFailsAsBusy) {
+  const std::string path = dir.file("mydb.dat");
+  ASSERT_TRUE(OpenDatabase(path.c_str(), "key"));
+  ASSERT_TRUE(ExecStatement("create table t(a TEXT)"));
+  sqlite3* other = openWithKey(path, "key");
+  ASSERT_EQ(SQLITE_OK, sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr));
+  Rows rows;
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_FALSE(QueryStatement("select a from t", {}, collect, &rows));
+  const auto waited = std::chrono::steady_clock::now() - start;
+  EXPECT_EQ(SQLITE_BUSY, LastResultCode());
+  EXPECT_GE(waited, std::chrono::milliseconds(kBusyTimeoutMs - 100));
+  sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+  EXPECT_TRUE(QueryStatement("select a from t", {}, collect, &rows));
+  EXPECT_EQ(SQLITE_OK, LastResultCode());
+  sqlite3_close(other);
+}
+
+// A connection keyed like the store's reads its file; one that is not, cannot.
+TEST_F(EngineAccessTest, AnotherConnectionCanBeKeyedLikeTheStores) {
+  const std::string path = dir.file("mydb.dat");
+  createVault(path, "竹影", sampleRecords(3));
+  ASSERT_TRUE(OpenDatabase(path.c_str(), "竹影"));
+  sqlite3* keyed = OpenKeyedLikeStore(path.c_str(), SQLITE_OPEN_READONLY);
+  ASSERT_NE(nullptr, keyed);
+  std::vector<Record> records;
+  EXPECT_TRUE(readRecords(keyed, &records));
+  EXPECT_EQ(sampleRecords(3), records);
+  sqlite3_close(keyed);
+  sqlite3* plain = openWithKey(path, "");
+  EXPECT_FALSE(readRecords(plain, &records));
+  sqlite3_close(plain);
 }
 
 }  // namespace

@@ -2,17 +2,21 @@
 // it is filled from the store, the clicks and right-clicks on it, deleting
 // (also across a reload), the new-record row, the keyword ordering, the
 // dialogs it opens, the keys that end it, a vault file with a damaged page,
-// and a question raised while another program is active.
+// a question raised while another program is active, and a file that another
+// program holds or changes while the window is open.
 #include "ui/vault_dlg.h"
 #include "app/vault_app.h"
+#include "codec/codec.h"
 #include "res/resource.h"
-#include "support/vault_files.h"
+#include "support/vault_pages.h"
 #include "ui/login_dlg.h"
+#include "ui/read_failure.h"
 #include "ui/record_texts.h"
 #include "ui/ui_fixture.h"
 
 #include <algorithm>
 #include <cwchar>
+#include <filesystem>
 #include <set>
 
 namespace {
@@ -881,59 +885,111 @@ INSTANTIATE_TEST_SUITE_P(Keys, EndTest,
 
 struct DamageCase {
   const char* name;
-  bool lastPage;  // the file's last page (the last records); else the records' root page
-  bool someShown;
+  const char* page;  // "leaf": a leaf in the middle of the records; "root": their interior root; "overflow"; "one"
+  int answer;        // to the rescue question
 };
 
 void PrintTo(const DamageCase& c, std::ostream* out) { *out << c.name; }
 
-class DamagedVaultTest : public VaultWindowTest, public ::testing::WithParamInterface<DamageCase> {};
+class DamagedVaultTest : public VaultWindowTest, public ::testing::WithParamInterface<DamageCase> {
+ protected:
+  // The names the list shows, the window opened after a login with "pw".
+  std::vector<CString> LogInAndList() {
+    driver.Then([&](HWND dlg) {
+      SetText(dlg, IDC_LOGIN_PASSWORD, L"pw");
+      Click(dlg, IDOK);
+    });
+    CLoginDlg login;
+    EXPECT_EQ(IDOK, login.DoModal());
+    std::vector<CString> shown;
+    driver.Then([&](HWND dlg) {
+      shown = Names(ListOf(dlg));
+      CloseDialog(dlg);
+    });
+    RunWindow();
+    return shown;
+  }
+};
 
-TEST_P(DamagedVaultTest, LogsInThenSaysTheFileIsDamagedAndShowsWhatCouldBeRead) {
+TEST_P(DamagedVaultTest, KeepsACopyThenRescuesEveryRecordOffTheDamagedPage) {
   const DamageCase& c = GetParam();
-  StoreNumbered(120);  // several pages of records
+  StoreNumbered(150);  // several pages of records
+  const std::string tag = "<long><long>";
+  CString longPassword;
+  while (longPassword.GetLength() < 2600) longPassword += L"<long><long>";
+  ASSERT_GT(g_pStore->InsertRecord(L"长密码", L"u", longPassword), 0);
+  stored.push_back(L"长密码");
   CloseStore();
-  Bytes file = readFileBytes(DbFile());
-  const std::size_t pages = file.size() / 1024;
-  ASSERT_GT(pages, 5u);
-  // Page 2 holds the marker, page 3 is the records' root.
-  const std::size_t page = c.lastPage ? pages : 3;
-  file[(page - 1) * 1024 + 512] ^= 0x01;  // the whole page decrypts to other bytes
-  writeFileBytes(DbFile(), file);
+  const PageMap map = mapPages(DbFile(), "pw");
+  std::set<long long> lost;
+  int page = map.passwordRoot;
+  if (std::string(c.page) == "leaf") {
+    page = middleLeaf(map)->first;
+    lost = middleLeaf(map)->second;
+  } else if (std::string(c.page) == "one") {
+    page = 1;
+  } else if (std::string(c.page) == "overflow") {
+    page = overflowPageHolding(DbFile(), "pw", tag);
+    lost = {static_cast<long long>(stored.size())};
+  }
+  ASSERT_GT(page, 0);
+  damagePage(DbFile(), page);
+  const Bytes damaged = readFileBytes(DbFile());
+  std::vector<CString> kept;
+  for (std::size_t i = 0; i < stored.size(); ++i) {
+    if (lost.count(static_cast<long long>(i + 1)) == 0) kept.push_back(stored[i]);
+  }
 
-  driver.Then([&](HWND dlg) {
-    SetText(dlg, IDC_LOGIN_PASSWORD, L"pw");
-    Click(dlg, IDOK);
-  });
-  CLoginDlg login;
-  ASSERT_EQ(IDOK, login.DoModal());
-  ASSERT_NE(nullptr, g_pStore);
+  driver.Answer({c.answer});
+  const std::vector<CString> shown = LogInAndList();
 
-  std::vector<CString> shown;
-  driver.Then([&](HWND dlg) {
-    shown = Names(ListOf(dlg));
-    CloseDialog(dlg);
-  });
-  RunWindow();
-  ASSERT_EQ(1u, DialogDriver::MessageBoxes().size());
-  // Where the file is, written with the platform's separators.
-  CString where;
-  for (int i = 0; i < g_strDbPath.GetLength(); ++i) where += g_strDbPath[i] == L'/' ? L'\\' : g_strDbPath[i];
-  ASSERT_NE(-1, where.Find(L"\\mydb.dat"));
-  CString message;
-  message.Format(kDamagedFileMessage, where.GetString());
-  EXPECT_EQ(message, DialogDriver::MessageBoxes()[0].text);
-  EXPECT_EQ(-1, message.Find(L"/"));
-  EXPECT_EQ(static_cast<UINT>(MB_OK | MB_ICONEXCLAMATION), DialogDriver::MessageBoxes()[0].type);
-  // What is shown is the records from the first on, as far as they could be read.
-  EXPECT_LT(shown.size(), stored.size());
-  EXPECT_EQ(c.someShown, !shown.empty());
-  EXPECT_TRUE(std::equal(shown.begin(), shown.end(), stored.begin()));
+  // The copy beside the file, byte for byte what was damaged.
+  std::vector<std::string> copies;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+    const std::string name = entry.path().filename().string();
+    if (name.rfind("mydb.dat.damaged-", 0) == 0) copies.push_back(name);
+  }
+  ASSERT_EQ(1u, copies.size());
+  EXPECT_EQ(damaged, readFileBytes(dir.file(copies[0])));
+  ASSERT_LE(1u, DialogDriver::MessageBoxes().size());
+  const CString copy =
+      AsWindowsPath(g_strDataFolder + L"/" + Utf8ToWide(copies[0].data(), static_cast<int>(copies[0].size())));
+  CString question;
+  question.Format(kDamagedFileQuestion, AsWindowsPath(g_strDbPath).GetString(), copy.GetString());
+  EXPECT_EQ(-1, question.Find(L"/"));
+  EXPECT_EQ(question, DialogDriver::MessageBoxes()[0].text);
+  EXPECT_EQ(static_cast<UINT>(MB_YESNO | MB_ICONEXCLAMATION), DialogDriver::MessageBoxes()[0].type);
+
+  if (c.answer == IDYES) {
+    ASSERT_EQ(2u, DialogDriver::MessageBoxes().size());
+    CString rescued;
+    rescued.Format(kRescuedMessage, static_cast<int>(kept.size()));
+    EXPECT_EQ(rescued, DialogDriver::MessageBoxes()[1].text);
+    EXPECT_EQ(kept, shown);
+    // The new vault opens under the same password, sound and without a word.
+    CloseStore();
+    const std::vector<CString> again = LogInAndList();
+    EXPECT_EQ(kept, again);
+    EXPECT_EQ(2u, DialogDriver::MessageBoxes().size());
+    sqlite3* db = openWithKey(DbFile(), "pw");
+    EXPECT_EQ("ok", integrityCheck(db));
+    sqlite3_close(db);
+  } else {
+    // What could be read, from the first record on; nothing is written.
+    EXPECT_EQ(1u, DialogDriver::MessageBoxes().size());
+    EXPECT_LT(shown.size(), stored.size());
+    EXPECT_TRUE(std::equal(shown.begin(), shown.end(), stored.begin()));
+    EXPECT_EQ(0, g_pStore->InsertRecord(L"new", L"u", L"p"));
+    EXPECT_EQ(damaged, readFileBytes(DbFile()));
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Pages, DamagedVaultTest,
-                         ::testing::Values(DamageCase{"LastRecordsPage", true, true},
-                                           DamageCase{"RecordsRootPage", false, false}),
+                         ::testing::Values(DamageCase{"LeafRescued", "leaf", IDYES},
+                                           DamageCase{"InteriorRescued", "root", IDYES},
+                                           DamageCase{"OverflowRescued", "overflow", IDYES},
+                                           DamageCase{"PageOneRescued", "one", IDYES},
+                                           DamageCase{"LeafLeftAsItWas", "leaf", IDNO}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // ---- a question while another program is active ---------------------------------------
@@ -1034,6 +1090,67 @@ TEST_F(VaultWindowTest, AQuestionRaisedByAFocusLossBelongsToTheWindowAndHoldsOff
   EXPECT_FALSE(seen.ownerEnabled);
   EXPECT_EQ(nullptr, seen.editorBegun);
   EXPECT_EQ(stored, StoredNames());
+}
+
+// ---- a file that is busy, or changed under the window --------------------------------
+
+// Another connection to the vault, as another program would hold it.
+class SecondConnectionTest : public VaultWindowTest {
+ protected:
+  ~SecondConnectionTest() override { sqlite3_close(other); }
+  void Open() { other = openWithKey(DbFile(), "pw"); }
+  sqlite3* other = nullptr;
+};
+
+TEST_F(SecondConnectionTest, AReloadWhileAnotherProgramHoldsTheFileWaitsThenSaysItIsBusy) {
+  StoreRecords({L"甲", L"乙"});
+  Open();
+  std::vector<CString> whileHeld;
+  std::vector<CString> afterwards;
+  driver
+      .Then([&](HWND dlg) {
+        ASSERT_EQ(SQLITE_OK, sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr));
+        ::PostMessageW(dlg, WM_RELOAD_LIST, 0, 0);
+      })
+      .ThenOnSame([&](HWND dlg) {
+        whileHeld = Names(ListOf(dlg));
+        sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+        ::PostMessageW(dlg, WM_RELOAD_LIST, 0, 0);
+      })
+      .ThenOnSame([&](HWND dlg) {
+        afterwards = Names(ListOf(dlg));
+        CloseDialog(dlg);
+      });
+  RunWindow();
+  ASSERT_EQ(1u, DialogDriver::MessageBoxes().size());
+  EXPECT_EQ(CString(kUnreadableNowMessage), DialogDriver::MessageBoxes()[0].text);
+  EXPECT_TRUE(whileHeld.empty());
+  EXPECT_EQ(stored, afterwards);
+  // Nothing was written: no copy, no journal.
+  EXPECT_EQ(1, std::distance(std::filesystem::directory_iterator(dir.path()), std::filesystem::directory_iterator()));
+}
+
+TEST_F(SecondConnectionTest, AVaultReKeyedUnderTheWindowIsLeftAloneUntilTheNextStart) {
+  StoreRecords({L"甲", L"乙"});
+  Open();
+  Bytes rekeyed;
+  driver
+      .Then([&](HWND dlg) {
+        ASSERT_EQ(SQLITE_OK, sqlite3_rekey(other, "other", 5));
+        rekeyed = readFileBytes(DbFile());
+        ::PostMessageW(dlg, WM_RELOAD_LIST, 0, 0);
+      })
+      .ThenOnSame([&](HWND dlg) {
+        EXPECT_TRUE(Names(ListOf(dlg)).empty());
+        CloseDialog(dlg);
+      });
+  RunWindow();
+  ASSERT_EQ(1u, DialogDriver::MessageBoxes().size());
+  EXPECT_EQ(CString(kChangedOutsideMessage), DialogDriver::MessageBoxes()[0].text);
+  EXPECT_EQ(0, g_pStore->InsertRecord(L"丙", L"u", L"p"));
+  EXPECT_EQ(rekeyed, readFileBytes(DbFile()));
+  EXPECT_TRUE(holdsRecords(
+      DbFile(), "other", {Record{"甲", "user of 甲", "password of 甲"}, Record{"乙", "user of 乙", "password of 乙"}}));
 }
 
 }  // namespace

@@ -1,0 +1,117 @@
+// The rescue of a damaged vault: a vault of N records (20,000 by default)
+// with one byte changed in a leaf page in the middle of its records, then
+// the copy kept of it and the whole rescue (recovery of every readable
+// record, the new vault built beside it and put in its place), each timed,
+// and the search for the marker that a login under a wrong password makes.
+// Prints one line per step with the time taken and the records rescued.
+//
+// Usage: rescue_bench [N]
+#include "codec/codec.h"
+#include "codec/page_codec.h"
+#include "store/engine_access.h"
+#include "store/new_vault.h"
+#include "store/vault_rescue.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::string kKey = "bench password 竹影";
+const std::string kMarker = "bench marker 15";
+
+double msSince(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+[[noreturn]] void fail(const char* what) {
+  std::printf("rescue_bench: %s failed\n", what);
+  std::fflush(stdout);
+  std::exit(1);
+}
+
+void fillVault(const std::string& path, int n) {
+  if (!CreateVaultFile(path, kKey, kMarker)) fail("creating the vault");
+  sqlite3* db = nullptr;
+  sqlite3_open(path.c_str(), &db);
+  sqlite3_key(db, kKey.data(), static_cast<int>(kKey.size()));
+  sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+  sqlite3_stmt* insert = nullptr;
+  sqlite3_prepare_v2(db, "insert into password values(?1,?2,?3)", -1, &insert, nullptr);
+  for (int i = 0; i < n; ++i) {
+    const std::string name = "site " + std::to_string(i);
+    const std::string user = "user" + std::to_string(i) + "@example.com";
+    const std::string password = "p@ss-" + std::to_string(i) + "-word-九月";
+    sqlite3_bind_text(insert, 1, name.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(insert, 2, user.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(insert, 3, password.c_str(), -1, SQLITE_TRANSIENT);
+    if (sqlite3_step(insert) != SQLITE_DONE) fail("inserting");
+    sqlite3_reset(insert);
+  }
+  sqlite3_finalize(insert);
+  if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) fail("committing");
+  sqlite3_close(db);
+}
+
+// Flips a byte of the last page: at the end of the records' table.
+void damageLastPage(const std::string& path) {
+  std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+  file.seekg(0, std::ios::end);
+  const std::streamoff size = file.tellg();
+  const std::streamoff at = size - kCodecPageSize + 512;
+  file.seekg(at);
+  const char byte = static_cast<char>(file.get() ^ 0x40);
+  file.seekp(at);
+  file.put(byte);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int n = argc > 1 ? std::atoi(argv[1]) : 20000;
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("zarvik-rescue-bench-" + std::to_string(std::rand()));
+  std::filesystem::create_directories(folder);
+  const std::string path = (folder / "mydb.dat").string();
+
+  auto start = std::chrono::steady_clock::now();
+  fillVault(path, n);
+  const double fillMs = msSince(start);
+  const auto bytes = std::filesystem::file_size(path);
+  damageLastPage(path);
+
+  if (!OpenDatabase(path.c_str(), kKey)) fail("opening");
+  start = std::chrono::steady_clock::now();
+  const std::string copy = KeepDamagedCopy(path);
+  const double copyMs = msSince(start);
+  if (copy.empty()) fail("keeping the copy");
+  int rescued = 0;
+  start = std::chrono::steady_clock::now();
+  if (!RescueStoreVault(path, kMarker, &rescued)) fail("the rescue");
+  const double rescueMs = msSince(start);
+  CloseDatabase();
+  // What a wrong password costs a login once page 1 does not decrypt: the
+  // search for the marker under that key, which finds nothing.
+  if (!OpenDatabase(path.c_str(), "a wrong password")) fail("opening under a wrong key");
+  start = std::chrono::steady_clock::now();
+  if (MarkerSurvives(path, kMarker)) fail("the search under a wrong key");
+  const double wrongKeyMs = msSince(start);
+  CloseDatabase();
+
+  std::printf("rescue_bench: %d records, %llu bytes, one leaf page damaged\n", n,
+              static_cast<unsigned long long>(bytes));
+  std::printf("  %-36s %10.1f ms\n", "make the vault (untimed setup)", fillMs);
+  std::printf("  %-36s %10.1f ms\n", "keep the damaged copy", copyMs);
+  std::printf("  %-36s %10.1f ms   %d records rescued (%d lost)\n", "rescue into a new vault in place", rescueMs,
+              rescued, n - rescued);
+  std::printf("  %-36s %10.1f ms\n", "look for the marker under a wrong key", wrongKeyMs);
+  std::error_code ec;
+  std::filesystem::remove_all(folder, ec);
+  return 0;
+}

@@ -1,0 +1,22 @@
+// The file system steps that keep a vault whole: names that are looked at
+// before they are used, renames that reach the disk in one step, and copies
+// that never overwrite and are on the disk when they return. Paths are UTF-8.
+#pragma once
+
+#include <string>
+
+// Whether anything bears the name; when that cannot be told, something does.
+bool NameTaken(const std::string& path);
+
+// Gives the file at from the name to, unless something bears it already;
+// returns once the new name is on the disk.
+bool RenameWithoutReplacing(const std::string& from, const std::string& to);
+
+// The same, replacing the file that bears the name to, in one step.
+bool RenameReplacing(const std::string& from, const std::string& to);
+
+// Copies the file at from to a new file to, which must not exist yet (it is
+// never overwritten), while other programs may hold from open. Returns once
+// the whole copy is on the disk. On failure nothing is left under to unless
+// something bore that name already.
+bool CopyToNewFile(const std::string& from, const std::string& to);

@@ -1,0 +1,244 @@
+#include "store/vault_rescue.h"
+
+#include "store/engine_access.h"
+#include "store/file_steps.h"
+
+#include "codec/page_codec.h"
+
+#include <sqlite3.h>
+#include <sqlite3recover.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <set>
+
+namespace {
+
+constexpr int kMostCopiesPerSecond = 1000;
+
+std::string LocalTimeStamp() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+#ifdef _WIN32
+  localtime_s(&local, &now);
+#else
+  localtime_r(&now, &local);
+#endif
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+  return stamp;
+}
+
+// Runs one statement of the recovered database's script on the scratch
+// database. A statement that fails there (a table whose recovered schema
+// does not parse, say) costs only its own rows.
+int RunRecoveredStatement(void* scratch, const char* sql) {
+  const int rc = sqlite3_exec(static_cast<sqlite3*>(scratch), sql, nullptr, nullptr, nullptr);
+  return rc == SQLITE_NOMEM || rc == SQLITE_FULL ? rc : SQLITE_OK;
+}
+
+// Whether bytes are UTF-8 as the store writes it: well formed, shortest
+// form, no surrogate halves, no NUL.
+bool IsStoredText(const unsigned char* bytes, int length) {
+  for (int i = 0; i < length;) {
+    const unsigned char lead = bytes[i];
+    int more = 0;
+    unsigned int code = 0;
+    if (lead == 0) return false;
+    if (lead < 0x80) {
+      ++i;
+      continue;
+    } else if (lead >= 0xC2 && lead <= 0xDF) {
+      more = 1, code = lead & 0x1F;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+      more = 2, code = lead & 0x0F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+      more = 3, code = lead & 0x07;
+    } else {
+      return false;
+    }
+    for (int k = 1; k <= more; ++k) {
+      if (i + k >= length || (bytes[i + k] & 0xC0) != 0x80) return false;
+      code = code << 6 | (bytes[i + k] & 0x3F);
+    }
+    if ((more == 2 && (code < 0x800 || (code >= 0xD800 && code <= 0xDFFF))) ||
+        (more == 3 && (code < 0x10000 || code > 0x10FFFF))) {
+      return false;
+    }
+    i += more + 1;
+  }
+  return true;
+}
+
+// The text of column i, when it reads as a stored text (a NULL as the empty text).
+bool StoredTextOf(sqlite3_stmt* stmt, int i, std::string* out) {
+  const int type = sqlite3_column_type(stmt, i);
+  if (type == SQLITE_NULL) {
+    out->clear();
+    return true;
+  }
+  if (type != SQLITE_TEXT) return false;
+  const unsigned char* text = sqlite3_column_text(stmt, i);
+  const int length = sqlite3_column_bytes(stmt, i);
+  if (text == nullptr || !IsStoredText(text, length)) return false;
+  out->assign(reinterpret_cast<const char*>(text), static_cast<std::size_t>(length));
+  return true;
+}
+
+// Adds the rows of a query of (row id, name, user name, password) whose row
+// id no earlier record has. A query the scratch database cannot run (its
+// table was not recovered) adds nothing.
+void TakeRows(sqlite3* scratch, const char* sql, std::set<long long>* rowIds, std::vector<VaultRecord>* out) {
+  sqlite3_stmt* stmt = nullptr;
+  if (sqlite3_prepare_v2(scratch, sql, -1, &stmt, nullptr) != SQLITE_OK) return;
+  while (sqlite3_step(stmt) == SQLITE_ROW) {
+    VaultRecord record;
+    record.rowId = sqlite3_column_type(stmt, 0) == SQLITE_INTEGER ? sqlite3_column_int64(stmt, 0) : 0;
+    if (!StoredTextOf(stmt, 1, &record.name) || !StoredTextOf(stmt, 2, &record.userName) ||
+        !StoredTextOf(stmt, 3, &record.password)) {
+      continue;
+    }
+    if (record.rowId > 0 && !rowIds->insert(record.rowId).second) continue;
+    out->push_back(record);
+  }
+  sqlite3_finalize(stmt);
+}
+
+// Every page of the database open on keyed, as the engine reads them
+// through the codec layer (decrypted under the connection's key), into a
+// new memory database that the recovery reads. Nothing goes to disk. The
+// header's two version bytes are set to those of a rollback-journal file:
+// a page 1 that does not decrypt to a header leaves them random, and the
+// engine refuses a database whose bytes say it needs a newer engine.
+sqlite3* ReadPagesInMemory(sqlite3* keyed) {
+  sqlite3_file* file = nullptr;
+  if (sqlite3_file_control(keyed, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || file == nullptr ||
+      file->pMethods == nullptr || file->pMethods->xLock(file, SQLITE_LOCK_SHARED) != SQLITE_OK) {
+    return nullptr;
+  }
+  sqlite3_int64 size = 0;
+  unsigned char* pages = nullptr;
+  bool ok = file->pMethods->xFileSize(file, &size) == SQLITE_OK && size >= kCodecPageSize;
+  size -= size % kCodecPageSize;
+  if (ok) ok = (pages = static_cast<unsigned char*>(sqlite3_malloc64(static_cast<sqlite3_uint64>(size)))) != nullptr;
+  for (sqlite3_int64 at = 0; ok && at < size; at += kCodecPageSize) {
+    ok = file->pMethods->xRead(file, pages + at, kCodecPageSize, at) == SQLITE_OK;
+  }
+  file->pMethods->xUnlock(file, SQLITE_LOCK_NONE);
+  sqlite3* memory = nullptr;
+  if (ok) {
+    pages[18] = pages[19] = 1;
+    ok = sqlite3_open(":memory:", &memory) == SQLITE_OK;
+  }
+  if (ok) {
+    ok = sqlite3_deserialize(memory, "main", pages, size, size,
+                             SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_READONLY) == SQLITE_OK;
+    pages = nullptr;  // the memory database owns them now, also when that failed
+  }
+  sqlite3_free(pages);
+  if (!ok) {
+    sqlite3_close(memory);
+    return nullptr;
+  }
+  return memory;
+}
+
+// What the recovery extension reads from db, as a database of its own in
+// memory: the tables it could place, and lost_and_found for the rows on
+// pages it could not; null when the recovery failed.
+sqlite3* RecoverIntoScratch(sqlite3* db) {
+  sqlite3* scratch = nullptr;
+  if (sqlite3_open(":memory:", &scratch) != SQLITE_OK) {
+    sqlite3_close(scratch);
+    return nullptr;
+  }
+  sqlite3_recover* recovery = sqlite3_recover_init_sql(db, "main", RunRecoveredStatement, scratch);
+  char lostAndFound[] = "lost_and_found";
+  bool ok = recovery != nullptr &&
+            sqlite3_recover_config(recovery, SQLITE_RECOVER_LOST_AND_FOUND, lostAndFound) == SQLITE_OK &&
+            sqlite3_recover_run(recovery) == SQLITE_OK;
+  if (sqlite3_recover_finish(recovery) != SQLITE_OK) ok = false;
+  if (!ok) {
+    sqlite3_close(scratch);
+    return nullptr;
+  }
+  return scratch;
+}
+
+// The same for the vault at dbPath, read through a connection keyed as the
+// store's.
+sqlite3* OpenPagesInMemory(const std::string& dbPath) {
+  sqlite3* file = OpenKeyedLikeStore(dbPath.c_str(), SQLITE_OPEN_READONLY);
+  sqlite3* pages = file != nullptr ? ReadPagesInMemory(file) : nullptr;
+  sqlite3_close(file);
+  return pages;
+}
+
+bool PutInPlace(void* dbPath) { return PutVaultInPlace(*static_cast<const std::string*>(dbPath)); }
+
+}  // namespace
+
+std::string KeepDamagedCopy(const std::string& dbPath) {
+  const std::string journal = dbPath + "-journal";
+  const std::string base = dbPath + ".damaged-" + LocalTimeStamp();
+  for (int n = 1; n <= kMostCopiesPerSecond; ++n) {
+    const std::string copy = n == 1 ? base : base + "-" + std::to_string(n);
+    if (NameTaken(copy) || NameTaken(copy + "-journal")) continue;
+    if (!CopyToNewFile(dbPath, copy)) {
+      if (NameTaken(copy)) continue;  // taken in the meantime
+      return std::string();
+    }
+    if (NameTaken(journal) && !CopyToNewFile(journal, copy + "-journal")) {
+      std::remove(copy.c_str());
+      return std::string();
+    }
+    return copy;
+  }
+  return std::string();
+}
+
+bool RecoverRecords(sqlite3* db, std::vector<VaultRecord>* out) {
+  out->clear();
+  sqlite3* scratch = RecoverIntoScratch(db);
+  if (scratch == nullptr) return false;
+  std::set<long long> rowIds;
+  TakeRows(scratch, "select ROWID,passwordname,username,password from password", &rowIds, out);
+  TakeRows(scratch, "select id,c0,c1,c2 from lost_and_found where nfield=3", &rowIds, out);
+  std::stable_sort(out->begin(), out->end(),
+                   [](const VaultRecord& a, const VaultRecord& b) { return a.rowId < b.rowId; });
+  sqlite3_close(scratch);
+  return true;
+}
+
+bool MarkerSurvives(const std::string& dbPath, const std::string& marker) {
+  sqlite3* pages = OpenPagesInMemory(dbPath);
+  sqlite3* scratch = pages != nullptr ? RecoverIntoScratch(pages) : nullptr;
+  sqlite3_close(pages);
+  bool found = false;
+  for (const char* sql : {"select 1 from key where key=?1", "select 1 from lost_and_found where nfield=1 and c0=?1"}) {
+    sqlite3_stmt* stmt = nullptr;
+    if (scratch != nullptr && sqlite3_prepare_v2(scratch, sql, -1, &stmt, nullptr) == SQLITE_OK &&
+        sqlite3_bind_text64(stmt, 1, marker.data(), marker.size(), SQLITE_STATIC, SQLITE_UTF8) == SQLITE_OK &&
+        sqlite3_step(stmt) == SQLITE_ROW) {
+      found = true;
+    }
+    sqlite3_finalize(stmt);
+  }
+  sqlite3_close(scratch);
+  return found;
+}
+
+bool RescueStoreVault(const std::string& dbPath, const std::string& marker, int* rescued) {
+  *rescued = 0;
+  std::vector<VaultRecord> records;
+  sqlite3* pages = OpenPagesInMemory(dbPath);
+  bool ok = pages != nullptr && RecoverRecords(pages, &records);
+  sqlite3_close(pages);
+  ok = ok && BuildVaultBeside(dbPath, AttachStoreKey, marker, records);
+  if (!ok) return false;
+  std::string path = dbPath;
+  if (!ReopenAround(dbPath.c_str(), PutInPlace, &path)) return false;
+  *rescued = static_cast<int>(records.size());
+  return true;
+}

@@ -1,0 +1,40 @@
+// A damaged vault: a copy of it kept before anything is written, and the
+// rescue of every record that can still be read into a new vault that takes
+// its place. Paths are UTF-8.
+#pragma once
+
+#include "store/new_vault.h"
+
+#include <string>
+#include <vector>
+
+struct sqlite3;
+
+// Copies the vault at dbPath (and its rollback journal, if one lies beside
+// it, to the copy's name with "-journal" appended) to
+// dbPath + ".damaged-YYYYMMDD-HHMMSS" in local time, with "-2", "-3" ...
+// appended when that name is taken. Never overwrites anything; returns the
+// copy's path once the copies are whole and on the disk, or the empty text
+// when they could not be made (then nothing new is left).
+std::string KeepDamagedCopy(const std::string& dbPath);
+
+// Every record that SQLite's recovery extension can still read from the
+// database open on db (keyed, if at all): the rows of table password, and
+// the rows of three fields on pages that the table no longer reaches (below
+// a damaged page, or with the schema lost). A record is taken only when its
+// texts read as the store writes them (UTF-8 text); of two with one row id
+// the table's own is kept. In row-id order; false when the recovery failed.
+bool RecoverRecords(sqlite3* db, std::vector<VaultRecord>* out);
+
+// Whether the vault at dbPath, read as the store's connection reads it
+// (under its key), still holds the marker somewhere the recovery extension
+// can find it: proof that the key is the vault's own when page 1 no longer
+// decrypts to a database (damaged), where another key finds nothing.
+bool MarkerSurvives(const std::string& dbPath, const std::string& marker);
+
+// Rescues the store's vault at dbPath: recovers its records from its pages
+// read through a connection keyed as the store's, builds a new vault of them beside it
+// under the same key, all or nothing, and puts it in place of dbPath, with
+// the store's connection moved onto it. On failure dbPath is as it was and
+// the store stays on it. rescued: how many records the new vault holds.
+bool RescueStoreVault(const std::string& dbPath, const std::string& marker, int* rescued);
