@@ -603,7 +603,9 @@ TEST_P(EmptyEntryTest, AsksBeforeTheBuiltInPasswordBecomesTheKey) {
   EXPECT_EQ(static_cast<UINT>(MB_YESNO | MB_DEFBUTTON2 | MB_ICONEXCLAMATION), boxes[0].type);
   const bool confirmed = yes && c.dialog == Dialog::kChange;
   EXPECT_EQ(confirmed ? 2u : 1u, boxes.size());
-  if (confirmed) EXPECT_EQ(CString(kChanged), boxes[1].text);
+  if (confirmed) {
+    EXPECT_EQ(CString(kChanged), boxes[1].text);
+  }
   // Under which key the file is afterwards (the first start answered No made none).
   EXPECT_EQ(yes, OpensUnder(ZARVIK_DEFAULT_PASSWORD));
   EXPECT_EQ(!yes && c.dialog == Dialog::kChange, OpensUnder(L"old"));
