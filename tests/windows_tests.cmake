@@ -20,8 +20,16 @@ zarvik_add_test(vault_window_tests
   SOURCES
     ui/dialog_driver.cpp
     ui/vault_dlg_test.cpp
+    ui/vault_keys_test.cpp
+    ui/vault_scale_test.cpp
     $<TARGET_OBJECTS:zarvik_resources>
   LIBS zarvik_test_support zarvik_app)
+
+# The window's pixel figures and placing again at 150 %, in a prefix of their own.
+add_test(NAME vault_window_tests_144dpi
+         COMMAND ${CMAKE_SOURCE_DIR}/scripts/wine-dpi-gtest.sh 144 $<TARGET_FILE:vault_window_tests>
+                 --gtest_filter=ScaledWindowTest.*)
+set_tests_properties(vault_window_tests_144dpi PROPERTIES TIMEOUT 900)
 
 # The built program end to end, in a Wine prefix of its own (scripts/end-to-end.sh).
 add_executable(end_to_end_tests e2e/end_to_end_test.cpp e2e/remote_ui.cpp)
