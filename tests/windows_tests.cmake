@@ -41,6 +41,13 @@ add_test(NAME end_to_end_tests
          COMMAND ${CMAKE_SOURCE_DIR}/scripts/end-to-end.sh $<TARGET_FILE:end_to_end_tests> $<TARGET_FILE:zarvik>)
 set_tests_properties(end_to_end_tests PROPERTIES TIMEOUT 600)
 
+# What the program's windows show and where their parts stand, asked from
+# outside; scripts/docs-screenshots.sh checks each state with it before a shot.
+add_executable(window_probe e2e/window_probe.cpp e2e/remote_ui.cpp)
+target_link_libraries(window_probe PRIVATE comctl32)
+target_link_options(window_probe PRIVATE -municode)
+target_compile_options(window_probe PRIVATE ${ZARVIK_WARNINGS})
+
 zarvik_add_test(cell_edit_tests
   SOURCES ui/cell_edit_test.cpp
   LIBS zarvik_ui)
