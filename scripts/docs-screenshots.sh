@@ -110,16 +110,23 @@ click() {
 }
 keys() { xdotool key --delay 80 "$@"; }
 typed() { xdotool type --delay 40 "$1"; }
-# Types into the open cell (row, column) until it shows the text: a
-# character that xdotool's keyboard remapping loses is typed again.
+# Types the text into the open cell (row, column) piece by piece: a run of
+# ASCII characters at once, any other character alone (xdotool types those
+# through a remapped key, which a busy Wine can miss). After each piece the
+# cell must show the text so far; a piece that did not come is typed again.
 enter() {
-  local try out
-  for try in 1 2 3; do
-    typed "$3"
-    out=$(holds 5 editor "$1" "$2" "$3") && return 0
-    probe clear-editor >/dev/null || true
+  local row=$1 column=$2 text=$3 done="" rest=$3 piece try
+  while [ -n "$rest" ]; do
+    if [[ $rest =~ ^([\ -~]+) ]]; then piece=${BASH_REMATCH[1]}; else piece=${rest:0:1}; fi
+    for try in 1 2 3 4; do
+      typed "$piece"
+      holds 5 editor "$row" "$column" "$done$piece" >/dev/null && break
+      [ "$try" -lt 4 ] || fail "the text $text did not reach the open cell ($row, $column)"
+      probe set-editor "$done" >/dev/null
+    done
+    done+=$piece
+    rest=${rest:${#piece}}
   done
-  fail "the text $3 did not reach the open cell ($1, $2): $out"
 }
 # The screen cropped to the smallest rectangle holding the geometries given.
 shot() {

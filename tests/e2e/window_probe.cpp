@@ -15,8 +15,9 @@
 //       name holds it, in any ASCII case, stand first in the list
 //   window_probe editor <row> <column> [text]
 //       succeeds when a cell editor is showing over that cell (with <text>)
-//   window_probe clear-editor
-//       empties the open cell editor, for typing its text again
+//   window_probe set-editor [text]
+//       puts back the text that had come into the open cell editor, the
+//       caret after it, for typing the rest again
 //   window_probe box <text>
 //       succeeds when a message box shows <text>, and prints its geometry
 // Each prints what it found; the exit code is 0 when the state holds, 1
@@ -181,17 +182,20 @@ int Run(int argc, wchar_t** argv) {
     return PrintCentre(listWindow, CellRect(list, _wtoi(argv[3]), _wtoi(argv[4]), listWindow));
   }
   if (what == L"keyword" && argc == 3) return Keyword(main, argv[2]);
-  if (what == L"clear-editor" && argc == 2) {
+  if (what == L"set-editor" && (argc == 2 || argc == 3)) {
     const HWND editor = VisibleEdit(main, kSearchId);
-    if (editor) SetText(editor, L"");
-    return editor ? 0 : 1;
+    if (!editor) return 1;
+    const std::wstring text = argc == 3 ? argv[2] : L"";
+    SetText(editor, text);
+    ::PostMessageW(editor, EM_SETSEL, text.size(), text.size());
+    return 0;
   }
   if (what == L"editor" && (argc == 4 || argc == 5)) {
     return Editor(main, _wtoi(argv[2]), _wtoi(argv[3]), argc == 5 ? argv[4] : nullptr);
   }
   Print(L"usage: window_probe point search|button <id>|cell <row> <column>|control <caption> <id>");
   Print(L"       window_probe window <caption> | keyword <text> | editor <row> <column> [text] | box <text>");
-  Print(L"       window_probe clear-editor");
+  Print(L"       window_probe set-editor [text]");
   return 2;
 }
 
