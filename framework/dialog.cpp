@@ -72,11 +72,21 @@ BOOL CDialog::PreTranslateMessage(MSG* pMsg) { return ::IsDialogMessageW(m_hWnd,
 // the object is attached, so that from then on the window's messages pass
 // through the object's message map first; what the map leaves reaches the
 // dialog manager and then this procedure, which does nothing more.
+// A dialog that did not place itself, by its template's style or in
+// OnInitDialog, opens centred over its owner.
 INT_PTR CALLBACK CDialog::DialogProcedure(HWND window, UINT message, WPARAM, LPARAM lParam) {
   if (message != WM_INITDIALOG) return FALSE;
   CDialog* dialog = reinterpret_cast<CDialog*>(lParam);
   if (!dialog || (dialog->m_hWnd != window && !dialog->SubclassWindow(window))) return TRUE;
-  return dialog->OnInitDialog();
+  RECT before{};
+  ::GetWindowRect(window, &before);
+  const BOOL result = dialog->OnInitDialog();
+  RECT after{};
+  const bool placed = (::GetWindowLongW(window, GWL_STYLE) & (DS_CENTER | DS_CENTERMOUSE | DS_ABSALIGN)) != 0;
+  if (!placed && ::GetWindowRect(window, &after) && ::EqualRect(&before, &after) && dialog->m_hWnd == window) {
+    dialog->CenterWindow();
+  }
+  return result;
 }
 
 // Like the platform's, it hides the dialog at once; the loop ends when

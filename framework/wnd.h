@@ -52,6 +52,9 @@ class CWnd : public CCmdTarget {
     ::MoveWindow(m_hWnd, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, repaint);
   }
   HWND SetFocus() { return ::SetFocus(m_hWnd); }
+  // Centres this top-level window over its owner, or over the work area of
+  // the screen when it has no owner in view, keeping it on the work area.
+  void CenterWindow();
   void ClientToScreen(LPPOINT point) const { ::ClientToScreen(m_hWnd, point); }
   BOOL ShowWindow(int command) { return ::ShowWindow(m_hWnd, command); }
   LRESULT SendMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) {

@@ -1,7 +1,14 @@
 #!/usr/bin/env bash
-# Takes the README's screenshots of the dialogs under Xvfb: the program runs
-# in the project's run prefix with AppData pointed at a throwaway folder, and
-# xdotool types and presses keys as a person would. Writes docs/*.png.
+# Takes the README's screenshots under Xvfb, at 100 % and again at 150 %
+# (96 and 144 DPI): the program runs in the project's run prefix with AppData
+# pointed at a throwaway folder, and xdotool clicks and types as a person
+# would. Before each input the script asks window_probe (from outside the
+# program) where the part to click stands; before each shot it waits, for a
+# bounded time, until the probe finds the state the picture's caption
+# names, and it stops with a clear line when that state does not come.
+# Writes docs/*.png (the 150 % pictures end in -150), each cropped to the
+# windows it shows. ZARVIK_SHOT_DPIS lists other DPIs for the login and
+# after (default "96 144"), ZARVIK_SHOT_DIR another folder for the pictures.
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 . "$here/env.sh"
@@ -9,70 +16,135 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 "$here/setup.sh"
 ensure_packages xdotool
 "$here/wine-prefix.sh" run
-"$here/build.sh" win zarvik
+"$here/build.sh" win zarvik window_probe
 
 export WINEPREFIX=$ZARVIK_WINE_DIR/run WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+export ZARVIK_DESKTOP=zarvik LC_ALL=C.UTF-8
+# One run at a time in the run prefix: each changes its settings.
+exec 9>"$WINEPREFIX/.docs-screenshots.lock"
+flock -n 9 || { echo "docs-screenshots: another run is taking pictures in $WINEPREFIX" >&2; exit 1; }
 exe=$ZARVIK_BUILD/win/app/zarvik.exe
-docs=$ZARVIK_ROOT/docs
+probe_exe=$ZARVIK_BUILD/win/tests/window_probe.exe
+docs=${ZARVIK_SHOT_DIR:-$ZARVIK_ROOT/docs}
 mkdir -p "$docs"
 
-# Wine rebuilds Shell Folders from User Shell Folders: point both at the
-# throwaway folder, and put both back afterwards.
+# Settings changed for the pictures, put back afterwards: AppData (Wine
+# rebuilds Shell Folders from User Shell Folders, so both) and the DPI.
 folders='HKCU\Software\Microsoft\Windows\CurrentVersion\Explorer'
-folder_keys=("$folders\Shell Folders" "$folders\User Shell Folders")
-folder_types=(REG_SZ REG_EXPAND_SZ)
+setting_keys=("$folders\Shell Folders" "$folders\User Shell Folders" 'HKCU\Control Panel\Desktop')
+setting_values=(AppData AppData LogPixels)
+setting_types=(REG_SZ REG_EXPAND_SZ REG_DWORD)
+# A value, empty when there is none; a REG_DWORD's in decimal.
+reg_get() {
+  local value
+  value=$(env -u DISPLAY wine reg query "$1" /v "$2" 2>/dev/null | tr -d '\r' | sed -n 's/.*REG_[A-Z_]* *//p') || true
+  case "$value" in 0x*) printf '%d\n' "$value" ;; *) printf '%s\n' "$value" ;; esac
+}
+reg_set() { env -u DISPLAY wine reg add "$1" /v "$2" /t "$3" /d "$4" /f >/dev/null 2>&1; }
 old=()
-for k in "${folder_keys[@]}"; do
-  old+=("$(env -u DISPLAY wine reg query "$k" /v AppData 2>/dev/null | tr -d '\r' | sed -n 's/.*REG_[A-Z_]*SZ *//p')")
-done
+for i in 0 1 2; do old+=("$(reg_get "${setting_keys[$i]}" "${setting_values[$i]}")"); done
 data=$(mktemp -d "$WINEPREFIX/drive_c/zarvik-docs.XXXXXX")
-for k in "${folder_keys[@]}"; do
-  env -u DISPLAY wine reg add "$k" /v AppData /d "C:\\$(basename "$data")" /f >/dev/null 2>&1
-done
+for i in 0 1; do reg_set "${setting_keys[$i]}" AppData "${setting_types[$i]}" "C:\\$(basename "$data")"; done
 
-display=:$((90 + RANDOM % 100))
-Xvfb "$display" -screen 0 640x480x24 -nolisten tcp >/dev/null 2>&1 &
+display=${ZARVIK_DISPLAY:-:$((90 + RANDOM % 100))}  # ZARVIK_DISPLAY picks one
+Xvfb "$display" -screen 0 1600x1200x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb=$!
 cleanup() {
   wineserver -k 2>/dev/null || true
   kill $xvfb 2>/dev/null || true
-  for i in 0 1; do
-    [ -n "${old[$i]}" ] &&
-      env -u DISPLAY wine reg add "${folder_keys[$i]}" /v AppData /t "${folder_types[$i]}" /d "${old[$i]}" /f >/dev/null 2>&1
+  for i in 0 1 2; do
+    if [ -n "${old[$i]}" ]; then
+      reg_set "${setting_keys[$i]}" "${setting_values[$i]}" "${setting_types[$i]}" "${old[$i]}"
+    elif [ "$i" = 2 ]; then
+      env -u DISPLAY wine reg delete "${setting_keys[2]}" /v LogPixels /f >/dev/null 2>&1 || true
+    fi
   done
   wineserver -k 2>/dev/null || true
   rm -rf "$data"
 }
 trap cleanup EXIT
 export DISPLAY=$display
-sleep 1
+for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.2; done
 
+fail() { echo "docs-screenshots: $*" >&2; exit 1; }
+probe() { wine "$probe_exe" "$@" 2>/dev/null | tr -d '\r'; }
+# Polls the probe until the state holds, for up to <seconds>: holds <seconds>
+# <probe arguments>. Prints what the probe printed last.
+holds() {
+  local out end=$((SECONDS + $1))
+  shift
+  while true; do
+    if out=$(probe "$@"); then
+      printf '%s\n' "$out"
+      return 0
+    fi
+    if [ $SECONDS -ge $end ]; then
+      printf '%s\n' "$out"
+      return 1
+    fi
+    sleep 0.3
+  done
+}
+# The same, failing after 30 seconds: await <what it is> <probe arguments>.
+# (Assign what it prints: a failure inside a command's argument would not stop the script.)
+await() {
+  local what=$1 out
+  shift
+  out=$(holds 30 "$@") || { printf '%s\n' "$out" >&2; fail "$what did not come within 30 s"; }
+  printf '%s\n' "$out"
+}
+# Polls until a window is gone: gone <caption>.
+gone() {
+  local end=$((SECONDS + 30))
+  while probe window "$1" >/dev/null; do
+    [ $SECONDS -lt $end ] || fail "the window $1 did not close within 30 s"
+    sleep 0.3
+  done
+}
+# A left click in the middle of the part the probe names.
+click() {
+  local point
+  point=$(await "the place to click ($*)" point "$@")
+  xdotool mousemove ${point% *} ${point#* } click 1
+  xdotool mousemove 2 2
+}
+keys() { xdotool key --delay 80 "$@"; }
+typed() { xdotool type --delay 40 "$1"; }
+# Types the text into the open cell (row, column) piece by piece: a run of
+# ASCII characters at once, any other character alone (xdotool types those
+# through a remapped key, which a busy Wine can miss). After each piece the
+# cell must show the text so far; a piece that did not come is typed again.
+enter() {
+  local row=$1 column=$2 text=$3 done="" rest=$3 piece try
+  while [ -n "$rest" ]; do
+    if [[ $rest =~ ^([\ -~]+) ]]; then piece=${BASH_REMATCH[1]}; else piece=${rest:0:1}; fi
+    for try in 1 2 3 4; do
+      typed "$piece"
+      holds 5 editor "$row" "$column" "$done$piece" >/dev/null && break
+      [ "$try" -lt 4 ] || fail "the text $text did not reach the open cell ($row, $column)"
+      probe set-editor "$done" >/dev/null
+    done
+    done+=$piece
+    rest=${rest:${#piece}}
+  done
+}
+# The screen cropped to the smallest rectangle holding the geometries given.
+shot() {
+  local name=$1 crop
+  shift
+  crop=$(printf '%s\n' "$@" | awk -F'[x+]' '
+    NR == 1 || $3 < l { l = $3 } NR == 1 || $4 < t { t = $4 }
+    NR == 1 || $3 + $1 > r { r = $3 + $1 } NR == 1 || $4 + $2 > b { b = $4 + $2 }
+    END { printf "%dx%d+%d+%d", r - l, b - t, l, t }')
+  sleep 0.5  # the last paint after the state came
+  import -window root -crop "$crop" +repage png:"$docs/$name$suffix.png"
+  echo "screenshot: $docs/$name$suffix.png ($crop, $(stat -c %s "$docs/$name$suffix.png") bytes)"
+}
 start() {
-  wine explorer /desktop=zarvik,640x480 "$exe" >/dev/null 2>&1 &
-  sleep 5
-  # Xvfb has no window manager: keys go to the window under the pointer.
-  xdotool mousemove 320 470
+  wine explorer /desktop=zarvik,$1 "$exe" >/dev/null 2>&1 &
 }
-shot() {  # the screen, trimmed to the dialogs on the desktop's plain background
-  sleep 1.5
-  import -window root -crop 640x480+0+0 png:- | convert - -fuzz 3% -trim +repage "$docs/$1.png"
-  echo "screenshot: docs/$1.png"
-}
-keys() { xdotool key --delay 120 "$@"; sleep 0.5; }
-typed() { xdotool type --delay 60 "$1"; sleep 0.3; }
-# A left click at x, y of the screen; the pointer then goes back out of the way.
-click() { xdotool mousemove "$1" "$2" click 1; sleep 0.5; xdotool mousemove 320 470; sleep 0.3; }
 
-# Where the main window's parts stand on the screen: the window opens at the
-# desktop's top left. The buttons' centres, the search field's, and the
-# record list's first row top, row height (32 pixels of image and one of
-# grid line) and the number of rows it shows whole.
-change_button=(58 43) add_button=(195 43) about_button=(323 43) search_field=(315 78)
-row_top=121 row_height=33 rows_shown=7
-
-# The records typed in, as a person adds them: the add button appends the
-# new-record row and scrolls to it, a click on its name cell opens the
-# editor there, Tab moves to the next cell and Enter ends the row.
+main=竹影保险箱
 records=(
   "网上银行|zhang.san|Bank-2024!" "Gmail 邮箱|zhangsan@example.com|g-mail-pw" "淘宝|zhangsan88|taobao#1"
   "GitHub|zhangsan-dev|gh-token-77" "支付宝|138-0000-0000|zfb@pay" "Outlook Mail|z.san@example.org|outlook99"
@@ -80,48 +152,79 @@ records=(
   "京东|zhangsan_jd|jd.buy.1" "163 mail|zhangsan@163.example|netease-5" "家里路由器|admin|router@home"
 )
 
-start
-shot set-password
-# The 确定 button has the focus first; the fields follow it in tab order.
-keys Tab; typed 'secret1'; keys Tab; typed 'secret1'; keys Return
-sleep 2
+# The first start at 100 %: the password is set, then the records are typed
+# in as a person adds them: the add button appends the new-record row and
+# opens its name cell, Tab moves to the next cell and Enter ends the row.
+suffix=
+reg_set "${setting_keys[2]}" LogPixels REG_DWORD 96
+start 1600x1200
+dialog=$(await "the set-password dialog" window 设置登录密码)
+shot set-password "$dialog"
+click control 设置登录密码 1006; typed 'secret1'
+click control 设置登录密码 1007; typed 'secret1'; keys Return
+await "the main window" window "$main" >/dev/null
 i=0
 for record in "${records[@]}"; do
   IFS='|' read -r name user password <<<"$record"
-  click "${add_button[@]}"
-  slot=$((i < rows_shown ? i : rows_shown - 1))
-  click 60 $((row_top + slot * row_height + row_height / 2))
-  typed "$name"; keys Tab; typed "$user"; keys Tab; typed "$password"; keys Return
+  click button 1005
+  await "the new record's name cell open" editor $i 0 >/dev/null
+  enter $i 0 "$name"; keys Tab
+  await "the new record's user name cell open" editor $i 1 >/dev/null
+  enter $i 1 "$user"; keys Tab
+  await "the new record's password cell open" editor $i 2 >/dev/null
+  enter $i 2 "$password"; keys Return
   i=$((i + 1))
 done
 keys Escape                  # leave the main window: the program ends
-sleep 3
+gone "$main"
 wineserver -w 2>/dev/null || true
 
-# The next start: the login, then the records as they load.
-start
-shot login
-# The login dialog stands at the top left too; its button has the focus first.
-click 157 99                 # the password field
-typed 'secret1'; keys Return
-sleep 2
-shot main-window
-click "${search_field[@]}"
-typed 'MAIL'                 # capitals find the names with "mail" in any case
-shot main-window-keyword
-keys BackSpace BackSpace BackSpace BackSpace
-# A masked cell opens with its stored value; a change is confirmed first.
-click 300 $((row_top + row_height / 2))   # the first record's password
-shot edit-cell
-typed 'Bank-2025!'; keys Return
-shot confirm-change
-keys n                       # No: the stored password stays
-keys Escape                  # Enter had moved the editor on to the next row
-click "${add_button[@]}"     # the new-record row, last
-shot main-window-new-record
-click "${change_button[@]}"
-shot change-password
-keys Escape
-click "${about_button[@]}"
-shot about
-keys Escape Escape
+# The next starts, at 100 % and at 150 %: the login, then the records.
+for dpi in ${ZARVIK_SHOT_DPIS:-96 144}; do
+  suffix=$([ "$dpi" = 96 ] || echo "-$((dpi * 100 / 96))")
+  reg_set "${setting_keys[2]}" LogPixels REG_DWORD $dpi
+  start 1600x1200
+  login=$(await "the login dialog" window 竹影保险箱登录)
+  shot login "$login"
+  click control 竹影保险箱登录 1002; typed 'secret1'; keys Return
+  window=$(await "the main window" window "$main")
+  await "the records in store order" keyword "" >/dev/null
+  shot main-window "$window"
+
+  click search
+  typed 'MAIL'                 # capitals find the names with "mail" in any case
+  await "the names with \"mail\" first under the keyword MAIL" keyword MAIL
+  shot main-window-keyword "$window"
+  keys BackSpace BackSpace BackSpace BackSpace
+  await "the cleared search field" keyword "" >/dev/null
+
+  # A masked cell opens with its stored value; a change is confirmed first.
+  click cell 0 2
+  await "the first record's password open" editor 0 2
+  shot edit-cell "$window"
+  enter 0 2 'Bank-2025!'; keys Return
+  box=$(await "the question before the change" box '确认修改"Bank-2024!"到"Bank-2025!"么?')
+  shot confirm-change "$window" "$box"
+  keys n                       # No: the stored password stays
+  gone zarvik
+  keys Escape                  # Enter had moved the editor on to the next row
+
+  click button 1005            # the new-record row, last, its name open
+  await "the new-record row's name open" editor ${#records[@]} 0 >/dev/null
+  shot main-window-new-record "$window"
+  keys Escape
+
+  click button 1010
+  dialog=$(await "the change-password dialog" window 修改登录密码)
+  shot change-password "$window" "$dialog"
+  keys Escape
+  gone 修改登录密码
+  click button 1015
+  dialog=$(await "the about box" window 关于竹影保险箱)
+  shot about "$window" "$dialog"
+  keys Escape
+  gone 关于竹影保险箱
+  keys Escape                  # the main window ends, and the program
+  gone "$main"
+  wineserver -w 2>/dev/null || true
+done

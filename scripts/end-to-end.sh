@@ -9,16 +9,7 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 driver=${1:?usage: end-to-end.sh <end_to_end_tests.exe> <zarvik.exe>}
 program=${2:?usage: end-to-end.sh <end_to_end_tests.exe> <zarvik.exe>}
 
-work=$(mktemp -d)
-export WINEPREFIX=$work/prefix ZARVIK_WINEPREFIX=$work/prefix WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winedbg.exe=d"
-cleanup() {
-  wineserver -k 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-cp -a "$ZARVIK_WINE_DIR/test" "$WINEPREFIX"
-wineserver -p 2>/dev/null || true
-env -u DISPLAY wine wineboot </dev/null >/dev/null 2>&1 || true
+use_throwaway_test_prefix
 
 # The program runs as the test's child, so it gets a Windows path.
 "$here/wine-gtest.sh" "$driver" "$(env -u DISPLAY winepath -w "$program" 2>/dev/null)"

@@ -19,3 +19,17 @@ ensure_packages() {
   "${sudo_cmd[@]}" apt-get update -qq
   DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
+
+# Makes a throwaway copy of the headless test prefix this shell's Wine
+# prefix, so that what runs there (and what it writes) disturbs neither the
+# shared prefix nor the tests running in it. The copy and its Wine server
+# go when the shell exits.
+use_throwaway_test_prefix() {
+  ZARVIK_THROWAWAY=$(mktemp -d)
+  export WINEPREFIX=$ZARVIK_THROWAWAY/prefix ZARVIK_WINEPREFIX=$ZARVIK_THROWAWAY/prefix WINEARCH=win64 WINEDEBUG=-all
+  export WINEDLLOVERRIDES="mscoree,mshtml=;winedbg.exe=d"
+  trap 'wineserver -k 2>/dev/null || true; rm -rf "$ZARVIK_THROWAWAY"' EXIT
+  cp -a "$ZARVIK_WINE_DIR/test" "$WINEPREFIX"
+  wineserver -p 2>/dev/null || true
+  env -u DISPLAY wine wineboot </dev/null >/dev/null 2>&1 || true
+}

@@ -22,8 +22,16 @@ zarvik_add_test(vault_window_tests
     ui/dialog_driver.cpp
     ui/vault_dlg_test.cpp
     ui/clipboard_test.cpp
+    ui/vault_keys_test.cpp
+    ui/vault_scale_test.cpp
     $<TARGET_OBJECTS:zarvik_resources>
   LIBS zarvik_test_support zarvik_app)
+
+# The window's pixel figures and placing again at 150 %, in a prefix of their own.
+add_test(NAME vault_window_tests_144dpi
+         COMMAND ${CMAKE_SOURCE_DIR}/scripts/wine-dpi-gtest.sh 144 $<TARGET_FILE:vault_window_tests>
+                 --gtest_filter=ScaledWindowTest.*)
+set_tests_properties(vault_window_tests_144dpi PROPERTIES TIMEOUT 900)
 
 # The built program end to end, in a Wine prefix of its own (scripts/end-to-end.sh).
 add_executable(end_to_end_tests e2e/end_to_end_test.cpp e2e/remote_ui.cpp)
@@ -34,6 +42,13 @@ add_dependencies(end_to_end_tests zarvik)
 add_test(NAME end_to_end_tests
          COMMAND ${CMAKE_SOURCE_DIR}/scripts/end-to-end.sh $<TARGET_FILE:end_to_end_tests> $<TARGET_FILE:zarvik>)
 set_tests_properties(end_to_end_tests PROPERTIES TIMEOUT 600)
+
+# What the program's windows show and where their parts stand, asked from
+# outside; scripts/docs-screenshots.sh checks each state with it before a shot.
+add_executable(window_probe e2e/window_probe.cpp e2e/remote_ui.cpp)
+target_link_libraries(window_probe PRIVATE comctl32)
+target_link_options(window_probe PRIVATE -municode)
+target_compile_options(window_probe PRIVATE ${ZARVIK_WARNINGS})
 
 zarvik_add_test(cell_edit_tests
   SOURCES ui/cell_edit_test.cpp

@@ -1,4 +1,5 @@
 #include "ui/cell_edit.h"
+#include "ui/dpi_scale.h"
 #include "ui/record_texts.h"
 #include "ui/secret_text.h"
 
@@ -147,7 +148,7 @@ void CListCellEditor::ShowOverCell(int row, int column, const CString& text) {
     m_pList->GetItemRect(row, rowRect, LVIR_BOUNDS);
   }
   CRect editRect;
-  editRect.left = rowRect.left + offset + 1;
+  editRect.left = rowRect.left + offset + ScaleToSystemDpi(1);  // right of the grid line
   editRect.right = std::min<LONG>(editRect.left + m_pList->GetColumnWidth(column), client.right);
   editRect.top = rowRect.top;
   editRect.bottom = rowRect.bottom;

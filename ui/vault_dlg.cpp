@@ -11,6 +11,7 @@
 #include "ui/about_dlg.h"
 #include "ui/change_password_dlg.h"
 #include "ui/clipboard_guard.h"
+#include "ui/dpi_scale.h"
 #include "ui/read_failure.h"
 #include "ui/record_texts.h"
 
@@ -21,6 +22,7 @@ CString g_strKeyword;
 
 namespace {
 
+// At 96 DPI; scaled to the system DPI when used.
 constexpr int kColumnWidth = 120;
 constexpr int kRowHeight = 32;
 constexpr DWORD kEditorStyle = WS_CHILD | WS_BORDER | ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN;
@@ -62,6 +64,9 @@ BEGIN_MESSAGE_MAP(CVaultDlg, CDialog)
   ON_COMMAND(ID_DELETE_RECORD, &CVaultDlg::OnDeleteRecord)
   ON_COMMAND(ID_NEW_RECORD, &CVaultDlg::OnNewRecord)
   ON_MESSAGE(WM_RELOAD_LIST, &CVaultDlg::OnReloadList)
+  ON_NOTIFY(LVN_KEYDOWN, IDC_RECORD_LIST, &CVaultDlg::OnKeyDownList)
+  ON_NOTIFY(NM_SETFOCUS, IDC_RECORD_LIST, &CVaultDlg::OnSetFocusList)
+  ON_MESSAGE(WM_CONTEXTMENU, &CVaultDlg::OnContextMenu)
 END_MESSAGE_MAP()
 
 CVaultDlg::CVaultDlg(CWnd* parent)
@@ -88,9 +93,10 @@ BOOL CVaultDlg::OnInitDialog() {
   SendMessage(WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_hIcon));
   SendMessage(WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_hIcon));
 
-  m_list.InsertColumn(0, L"名称", LVCFMT_LEFT, kColumnWidth, 0);
-  m_list.InsertColumn(1, L"用户名", LVCFMT_LEFT, kColumnWidth, 1);
-  m_list.InsertColumn(2, L"密码", LVCFMT_LEFT, kColumnWidth, 2);
+  const int columnWidth = ScaleToSystemDpi(kColumnWidth);
+  m_list.InsertColumn(0, L"名称", LVCFMT_LEFT, columnWidth, 0);
+  m_list.InsertColumn(1, L"用户名", LVCFMT_LEFT, columnWidth, 1);
+  m_list.InsertColumn(2, L"密码", LVCFMT_LEFT, columnWidth, 2);
 
   m_editName.CreateForList(this, &m_list, kEditorStyle, static_cast<UINT>(-1));
   m_editUserName.CreateForList(this, &m_list, kEditorStyle, static_cast<UINT>(-1));
@@ -99,10 +105,10 @@ BOOL CVaultDlg::OnInitDialog() {
   m_editUserName.SetColumn(1);
   m_editPassword.SetColumn(2);
 
-  // Images one pixel wide and 32 high make every row 32 pixels high. The
-  // list destroys its image lists with itself, so it is handed over.
+  // Images one pixel wide and 32 high (at 96 DPI) make every row that high.
+  // The list destroys its image lists with itself, so it is handed over.
   CImageList rowHeight;
-  rowHeight.Create(1, kRowHeight, ILC_COLOR16, 1, 1);
+  rowHeight.Create(1, ScaleToSystemDpi(kRowHeight), ILC_COLOR16, 1, 1);
   m_list.SetImageList(&rowHeight, LVSIL_SMALL);
   rowHeight.Detach();
 
@@ -163,6 +169,13 @@ bool CVaultDlg::IsNewRecordRow(int row) const {
   return data && data->nRowId == kNewRecordRowId;
 }
 
+int CVaultDlg::FindNewRecordRow() const {
+  for (int row = 0; row < m_list.GetItemCount(); ++row) {
+    if (IsNewRecordRow(row)) return row;
+  }
+  return -1;
+}
+
 LRESULT CVaultDlg::OnReloadList(WPARAM, LPARAM) {
   FillList();
   return 0;
@@ -202,10 +215,7 @@ void CVaultDlg::OnRClickList(NMHDR* pNMHDR, LRESULT* pResult) {
     if (!IsNewRecordRow(row)) ShowPopupMenu(IDR_MENU_DELETE, click->ptAction);
     return;
   }
-  for (int r = 0; r < m_list.GetItemCount(); ++r) {
-    if (IsNewRecordRow(r)) return;
-  }
-  ShowPopupMenu(IDR_MENU_NEW_RECORD, click->ptAction);
+  if (FindNewRecordRow() < 0) ShowPopupMenu(IDR_MENU_NEW_RECORD, click->ptAction);
 }
 
 void CVaultDlg::ShowPopupMenu(UINT menuId, CPoint point) {
@@ -235,21 +245,22 @@ void CVaultDlg::OnDeleteRecord() {
   PostMessage(WM_RELOAD_LIST);
 }
 
+// Both commands leave the editor open on the new row's name, for the keyboard.
 void CVaultDlg::OnNewRecord() {
   const bool hadRows = m_list.GetItemCount() > 0;
   AppendNewRecordRow();
   if (hadRows) ScrollIntoView(m_list.GetItemCount() - 1);
+  BeginNameEdit(m_list.GetItemCount() - 1);
 }
 
 void CVaultDlg::OnAddRecord() {
-  for (int row = 0; row < m_list.GetItemCount(); ++row) {
-    if (IsNewRecordRow(row)) {
-      ScrollIntoView(row);
-      return;
-    }
+  int row = FindNewRecordRow();
+  if (row < 0) {
+    AppendNewRecordRow();
+    row = m_list.GetItemCount() - 1;
   }
-  AppendNewRecordRow();
-  ScrollIntoView(m_list.GetItemCount() - 1);
+  ScrollIntoView(row);
+  BeginNameEdit(row);
 }
 
 void CVaultDlg::OnChangeLoginPassword() {

@@ -31,6 +31,7 @@ class CVaultDlg : public CDialog {
  protected:
   void DoDataExchange(CDataExchange* pDX) override;
   BOOL OnInitDialog() override;
+  BOOL PreTranslateMessage(MSG* pMsg) override;
 
   afx_msg void OnSysCommand(UINT id, LPARAM lParam);
   afx_msg void OnPaint();
@@ -45,6 +46,10 @@ class CVaultDlg : public CDialog {
   afx_msg void OnNewRecord();
   afx_msg LRESULT OnReloadList(WPARAM, LPARAM);
   afx_msg void OnDestroy();
+  // The keyboard (vault_keys.cpp).
+  afx_msg void OnKeyDownList(NMHDR* pNMHDR, LRESULT* pResult);
+  afx_msg void OnSetFocusList(NMHDR* pNMHDR, LRESULT* pResult);
+  afx_msg LRESULT OnContextMenu(WPARAM window, LPARAM point);
 
   DECLARE_MESSAGE_MAP()
 
@@ -62,6 +67,10 @@ class CVaultDlg : public CDialog {
   void InsertRow(int row, const wchar_t* name, const wchar_t* userName, const wchar_t* password, int rowId);
   ROWDATA* RowData(int row) const { return reinterpret_cast<ROWDATA*>(m_list.GetItemData(row)); }
   bool IsNewRecordRow(int row) const;
+  // The new-record row's index, or -1 when there is none.
+  int FindNewRecordRow() const;
+  // Opens the name cell of `row` for editing, once the messages before have run.
+  void BeginNameEdit(int row);
   void ScrollIntoView(int row) { m_list.EnsureVisible(row, FALSE); }
   // The keyword ordering: rows whose name holds g_strKeyword first, the
   // new-record row last; without a keyword, ascending row id.

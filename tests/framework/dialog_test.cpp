@@ -137,6 +137,8 @@ class ScriptDialog : public CDialog {
 
   std::function<void(ScriptDialog&)> script;
   std::function<void(ScriptDialog&, UINT_PTR)> onTimer;
+  std::function<void(ScriptDialog&)> onInit;  // at the end of OnInitDialog
+  RECT placeAtScript{};                       // where the window stood when the script began
 
   ProbeStatic text;
   HWND handleAtInit = nullptr;
@@ -157,6 +159,7 @@ class ScriptDialog : public CDialog {
     textAttachedAfterBaseInit = text.m_hWnd != nullptr && text.m_hWnd == ::GetDlgItem(m_hWnd, IDC_TEXT);
     SetTimer(kGiveUpTimer, 60000);
     PostMessage(WM_RUN_SCRIPT);
+    if (onInit) onInit(*this);
     return result;
   }
   void OnOK() override {
@@ -176,6 +179,7 @@ class ScriptDialog : public CDialog {
 
   afx_msg LRESULT OnPing(WPARAM, LPARAM) { return 0x5A; }
   afx_msg LRESULT OnRunScript(WPARAM, LPARAM) {
+    ::GetWindowRect(m_hWnd, &placeAtScript);
     if (script) script(*this);
     return 0;
   }
@@ -257,6 +261,35 @@ TEST(DialogTest, EndsWithTheResultOfHowItWasClosed) {
     EXPECT_EQ(c.cancelCalls, dialog.cancelCalls);
     EXPECT_EQ(c.okCalls, dialog.saves);  // OnOK saves the controls first
   }
+}
+
+// A dialog that does not place itself opens centred over its owner, or
+// over the screen's work area when it has none.
+TEST(DialogTest, OpensCentredUnlessItPlacesItself) {
+  RECT work{};
+  ASSERT_TRUE(::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0));
+  const auto expectCentredOn = [](const RECT& outer, const RECT& inner) {
+    EXPECT_NEAR(outer.left + outer.right, inner.left + inner.right, 2);
+    EXPECT_NEAR(outer.top + outer.bottom, inner.top + inner.bottom, 2);
+  };
+
+  ScriptDialog owned;
+  owned.script = [](ScriptDialog& d) { d.EndDialog(IDOK); };
+  ScriptDialog owner;
+  owner.script = [&](ScriptDialog& d) {
+    EXPECT_EQ(IDOK, owned.DoModal());
+    d.EndDialog(IDOK);
+  };
+  ASSERT_EQ(IDOK, owner.DoModal());
+  expectCentredOn(work, owner.placeAtScript);
+  expectCentredOn(owner.placeAtScript, owned.placeAtScript);
+
+  ScriptDialog placed;
+  placed.onInit = [](ScriptDialog& d) { ::SetWindowPos(d.m_hWnd, nullptr, 3, 4, 0, 0, SWP_NOSIZE | SWP_NOZORDER); };
+  placed.script = [](ScriptDialog& d) { d.EndDialog(IDOK); };
+  ASSERT_EQ(IDOK, placed.DoModal());
+  EXPECT_EQ(3, placed.placeAtScript.left);
+  EXPECT_EQ(4, placed.placeAtScript.top);
 }
 
 TEST(DialogTest, TimerMessagesReachTheMappedHandler) {

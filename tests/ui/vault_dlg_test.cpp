@@ -13,6 +13,7 @@
 #include "ui/read_failure.h"
 #include "ui/record_texts.h"
 #include "ui/ui_fixture.h"
+#include "ui/vault_window_view.h"
 
 #include <algorithm>
 #include <cwchar>
@@ -35,8 +36,6 @@ struct Row {
   int index;  // ROWDATA; kNoRowData when the row has none
   int rowId;
 };
-
-HWND ListOf(HWND dialog) { return ::GetDlgItem(dialog, IDC_RECORD_LIST); }
 
 CString CellText(HWND list, int row, int column) {
   wchar_t text[512] = {};
@@ -103,15 +102,6 @@ int HeaderBottom(HWND list) {
   return header.bottom;
 }
 
-// The cell's rectangle in the list's client coordinates.
-RECT CellRect(HWND list, int row, int column) {
-  RECT rect{};
-  ListView_GetItemRect(list, row, &rect, LVIR_BOUNDS);
-  for (int i = 0; i < column; ++i) rect.left += ListView_GetColumnWidth(list, i);
-  rect.right = rect.left + ListView_GetColumnWidth(list, column);
-  return rect;
-}
-
 enum class At {
   kCell,            // the middle of cell (row, column)
   kStripBelow,      // column `column` of the strip where a row appended now would stand
@@ -139,24 +129,6 @@ POINT PointAt(HWND list, At at, int row, int column) {
     }
   }
   return {};
-}
-
-// A person's click: the button's messages, through the window's own loop.
-void PostClick(HWND list, POINT point, bool right) {
-  const LPARAM at = MAKELPARAM(point.x, point.y);
-  ::PostMessageW(list, right ? WM_RBUTTONDOWN : WM_LBUTTONDOWN, right ? MK_RBUTTON : MK_LBUTTON, at);
-  ::PostMessageW(list, right ? WM_RBUTTONUP : WM_LBUTTONUP, 0, at);
-}
-
-// The cell editor that is showing, if any (other than `except`).
-HWND VisibleEditor(HWND dialog, HWND except = nullptr) {
-  for (HWND child = ::GetWindow(dialog, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
-    if (child != except && _wcsicmp(WindowClass(child), L"Edit") == 0 && ::GetDlgCtrlID(child) != IDC_SEARCH &&
-        ::IsWindowVisible(child)) {
-      return child;
-    }
-  }
-  return nullptr;
 }
 
 // ---- the fixture --------------------------------------------------------------
@@ -379,9 +351,7 @@ TEST_P(ClickTest, OpensACellOrMakesSureTheNewRecordRowExists) {
         } else {
           ASSERT_NE(nullptr, editor);
           EXPECT_EQ(editor, ::GetFocus());
-          RECT edit{};
-          ::GetWindowRect(editor, &edit);
-          ::MapWindowPoints(nullptr, list, reinterpret_cast<POINT*>(&edit), 2);
+          const RECT edit = EditorRectInList(editor, list);
           const RECT cell = CellRect(list, c.editRow, c.editColumn);
           EXPECT_EQ(cell.top, edit.top);
           EXPECT_EQ(cell.bottom, edit.bottom);
@@ -499,7 +469,9 @@ TEST_F(VaultWindowTest, ContextMenuCommandsActOnTheRowRightClicked) {
         HWND list = ListOf(dlg);
         ASSERT_EQ(3, ListView_GetItemCount(list));
         EXPECT_TRUE(IsNewRecordRow(Rows(list)[2]));
-        EXPECT_EQ(nullptr, VisibleEditor(dlg));  // the menu's row opens no editor
+        HWND editor = VisibleEditor(dlg);  // open on the new row's name, for the keyboard
+        ASSERT_NE(nullptr, editor);
+        EXPECT_EQ(CellRect(list, 2, 0).top, EditorRectInList(editor, list).top);
         CloseDialog(dlg);
       });
   RunWindow();
@@ -669,7 +641,13 @@ TEST_F(VaultWindowTest, SecondPressOfAddOnlyScrollsToTheRowTheFirstAdded) {
     EXPECT_EQ(21, ListView_GetItemCount(list));
     EXPECT_EQ(1, NewRecordRows(list));
     EXPECT_TRUE(LastRowFullyVisible(list));
-    EXPECT_EQ(nullptr, VisibleEditor(dlg));  // the button opens no editor
+  });
+  driver.ThenOnSame([&](HWND dlg) {
+    // The editor is open on the new row's name, for the keyboard.
+    HWND list = ListOf(dlg);
+    HWND editor = VisibleEditor(dlg);
+    ASSERT_NE(nullptr, editor);
+    EXPECT_EQ(CellRect(list, 20, 0).top, EditorRectInList(editor, list).top);
     CloseDialog(dlg);
   });
   RunWindow();

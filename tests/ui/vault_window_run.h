@@ -1,0 +1,45 @@
+// The main window run over a store of a few records, as after a login; the
+// driver's steps work on it, the last of them closing it.
+#pragma once
+
+#include "ui/ui_fixture.h"
+#include "ui/vault_dlg.h"
+
+#include <vector>
+
+class VaultWindowRun : public UiTest {
+ protected:
+  struct Record {
+    const wchar_t* name;
+    const wchar_t* userName;
+  };
+
+  void Store(const std::vector<Record>& records) {
+    CloseStore();
+    g_pStore = new CPasswordStore(g_strDbPath, L"pw");
+    ASSERT_TRUE(g_pStore->WriteMarker());
+    for (const Record& record : records) ASSERT_GT(g_pStore->InsertRecord(record.name, record.userName, L"pw"), 0);
+  }
+
+  // The names the store holds, in row-id order.
+  static std::vector<CString> StoredNames() {
+    CStringArray records;
+    EXPECT_TRUE(g_pStore->ListRecords(records));
+    std::vector<CString> names;
+    for (int i = 1; i < records.GetSize(); i += 4) names.push_back(records[i]);
+    return names;
+  }
+
+  // Runs the window until the steps close it; a step that stops early (a
+  // failed assertion) leaves it to be closed here.
+  void RunWindow() {
+    driver.ThenOnSame([](HWND dlg) {
+      ADD_FAILURE() << "the steps left the window open";
+      CloseDialog(dlg);
+    });
+    g_strKeyword.Empty();
+    CVaultDlg window;
+    window.DoModal();
+    EXPECT_EQ(1u, driver.Pending()) << "steps that did not run";
+  }
+};
