@@ -317,6 +317,9 @@ TEST_P(UnreadableValueTest, NothingIsShownOrChangedAndTheListReloads) {
   g_answers = {IDYES};
   WithWindow([&](CVaultDlg& window) {
     Click(window.m_hWnd, IDC_ADD_RECORD);  // unsaved: gone once the list reloads
+    // The add opened the new row's name cell; leave it as it is.
+    ::PostMessageW(EditorOf(window, 0), WM_KEYDOWN, VK_ESCAPE, 0);
+    Pump(window.m_hWnd);
     if (atCommit) BeginEdit(window, 1, 2);
     ASSERT_EQ(SQLITE_OK, sqlite3_exec(blocker, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr));
     if (atCommit) {
