@@ -5,6 +5,7 @@
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 . "$here/env.sh"
+. "$here/wine-lib.sh"
 
 "$here/setup.sh"
 ensure_packages xdotool
@@ -30,12 +31,10 @@ for k in "${folder_keys[@]}"; do
   env -u DISPLAY wine reg add "$k" /v AppData /d "C:\\$(basename "$data")" /f >/dev/null 2>&1
 done
 
-display=:$((90 + RANDOM % 100))
-Xvfb "$display" -screen 0 640x480x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
+XVFB_PID=
 cleanup() {
   wineserver -k 2>/dev/null || true
-  kill $xvfb 2>/dev/null || true
+  [ -z "$XVFB_PID" ] || kill "$XVFB_PID" 2>/dev/null || true
   for i in 0 1; do
     [ -n "${old[$i]}" ] &&
       env -u DISPLAY wine reg add "${folder_keys[$i]}" /v AppData /t "${folder_types[$i]}" /d "${old[$i]}" /f >/dev/null 2>&1
@@ -44,18 +43,20 @@ cleanup() {
   rm -rf "$data"
 }
 trap cleanup EXIT
-export DISPLAY=$display
-sleep 1
+start_xvfb -screen 0 640x480x24
 
-start() {
+window_shown() { [ -n "$(xdotool search --name "$1" 2>/dev/null)" ]; }
+wait_window() {  # title (a regular expression)
+  poll 120 window_shown "$1" || { echo "docs-screenshots: no window named $1 appeared" >&2; exit 1; }
+}
+start() {  # the caption of the dialog the program opens with
   wine explorer /desktop=zarvik,640x480 "$exe" >/dev/null 2>&1 &
-  sleep 5
+  wait_window "$1"
   # Xvfb has no window manager: keys go to the window under the pointer.
   xdotool mousemove 320 470
 }
 shot() {  # the screen, trimmed to the dialogs on the desktop's plain background
-  sleep 1.5
-  import -window root -crop 640x480+0+0 png:- | convert - -fuzz 3% -trim +repage "$docs/$1.png"
+  settled_screenshot "$docs/$1.png" 640x480+0+0
   echo "screenshot: docs/$1.png"
 }
 keys() { xdotool key --delay 120 "$@"; sleep 0.5; }
@@ -80,11 +81,11 @@ records=(
   "京东|zhangsan_jd|jd.buy.1" "163 mail|zhangsan@163.example|netease-5" "家里路由器|admin|router@home"
 )
 
-start
+start '^设置登录密码$'
 shot set-password
 # The 确定 button has the focus first; the fields follow it in tab order.
 keys Tab; typed 'secret1'; keys Tab; typed 'secret1'; keys Return
-sleep 2
+wait_window '^竹影保险箱$'
 i=0
 for record in "${records[@]}"; do
   IFS='|' read -r name user password <<<"$record"
@@ -95,16 +96,15 @@ for record in "${records[@]}"; do
   i=$((i + 1))
 done
 keys Escape                  # leave the main window: the program ends
-sleep 3
-wineserver -w 2>/dev/null || true
+timeout 120 wineserver -w 2>/dev/null || true
 
 # The next start: the login, then the records as they load.
-start
+start '^竹影保险箱登录$'
 shot login
 # The login dialog stands at the top left too; its button has the focus first.
 click 157 99                 # the password field
 typed 'secret1'; keys Return
-sleep 2
+wait_window '^竹影保险箱$'
 shot main-window
 click "${search_field[@]}"
 typed 'MAIL'                 # capitals find the names with "mail" in any case
