@@ -1,5 +1,6 @@
 #include "app/vault_app.h"
 
+#include "app/running_copy.h"
 #include "framework/message_box.h"
 #include "store/vault_globals.h"
 #include "ui/login_dlg.h"
@@ -69,6 +70,13 @@ BOOL CVaultApp::InitInstance() {
     return FALSE;
   }
   g_strDataFolder = appData + L"/zarvik";
+  // A copy already running for this folder is brought forward instead: a
+  // second window on the same file would not see the first one's changes.
+  CDataFolderClaim claim;
+  if (!claim.Claim(g_strDataFolder)) {
+    ShowRunningCopy(g_strDataFolder);
+    return FALSE;
+  }
   if (_waccess(g_strDataFolder, 0) != 0) _wmkdir(g_strDataFolder);
   g_strDbPath = g_strDataFolder + L"/mydb.dat";
 

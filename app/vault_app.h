@@ -1,5 +1,6 @@
-// The application: finds the data folder, runs the first-start or the login
-// dialog, then the main window. Everything happens in InitInstance.
+// The application: finds the data folder, hands over to a copy already
+// running for it, or else runs the first-start or the login dialog, then the
+// main window. Everything happens in InitInstance.
 #pragma once
 
 #include "framework/win_app.h"

@@ -12,6 +12,7 @@
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 . "$here/env.sh"
+. "$here/wine-lib.sh"
 
 "$here/setup.sh"
 ensure_packages xdotool
@@ -46,12 +47,10 @@ for i in 0 1 2; do old+=("$(reg_get "${setting_keys[$i]}" "${setting_values[$i]}
 data=$(mktemp -d "$WINEPREFIX/drive_c/zarvik-docs.XXXXXX")
 for i in 0 1; do reg_set "${setting_keys[$i]}" AppData "${setting_types[$i]}" "C:\\$(basename "$data")"; done
 
-display=${ZARVIK_DISPLAY:-:$((90 + RANDOM % 100))}  # ZARVIK_DISPLAY picks one
-Xvfb "$display" -screen 0 1600x1200x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
+XVFB_PID=
 cleanup() {
   wineserver -k 2>/dev/null || true
-  kill $xvfb 2>/dev/null || true
+  [ -z "$XVFB_PID" ] || kill "$XVFB_PID" 2>/dev/null || true
   for i in 0 1 2; do
     if [ -n "${old[$i]}" ]; then
       reg_set "${setting_keys[$i]}" "${setting_values[$i]}" "${setting_types[$i]}" "${old[$i]}"
@@ -63,8 +62,7 @@ cleanup() {
   rm -rf "$data"
 }
 trap cleanup EXIT
-export DISPLAY=$display
-for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.2; done
+start_xvfb -screen 0 1600x1200x24
 
 fail() { echo "docs-screenshots: $*" >&2; exit 1; }
 probe() { wine "$probe_exe" "$@" 2>/dev/null | tr -d '\r'; }
@@ -177,7 +175,7 @@ for record in "${records[@]}"; do
 done
 keys Escape                  # leave the main window: the program ends
 gone "$main"
-wineserver -w 2>/dev/null || true
+timeout 120 wineserver -w 2>/dev/null || true
 
 # The next starts, at 100 % and at 150 %: the login, then the records.
 for dpi in ${ZARVIK_SHOT_DPIS:-96 144}; do
@@ -226,5 +224,5 @@ for dpi in ${ZARVIK_SHOT_DPIS:-96 144}; do
   gone 关于竹影保险箱
   keys Escape                  # the main window ends, and the program
   gone "$main"
-  wineserver -w 2>/dev/null || true
+  timeout 120 wineserver -w 2>/dev/null || true
 done

@@ -23,6 +23,7 @@ set -euo pipefail
 trap 'echo "release-test: stopped at line $LINENO: $BASH_COMMAND" >&2' ERR
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 . "$here/env.sh"
+. "$here/wine-lib.sh"
 started=$(date +%s)
 docs=0
 [ "${1:-}" = --docs ] && docs=1
@@ -51,12 +52,15 @@ check() {  # description, then a command that succeeds when the check holds
 }
 same() { [ "$1" = "$2" ] || { printf '  expected: %s\n  found:    %s\n' "$2" "$1" >&2; return 1; }; }
 absent() { [ ! -e "$1" ]; }
+# For what Wine finishes on its own time: the check, polled until it holds.
+eventually() { poll 120 "$@" 2>/dev/null || "$@"; }
+same_listing() { same "$(ls "$1" 2>/dev/null | tr '\n' ' ')" "$2"; }
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/zarvik-release.XXXXXX")
-xvfb=
+XVFB_PID=
 cleanup() {
   if [ -n "${WINEPREFIX:-}" ]; then wineserver -k 2>/dev/null || true; fi
-  if [ -n "$xvfb" ]; then kill "$xvfb" 2>/dev/null || true; fi
+  if [ -n "$XVFB_PID" ]; then kill "$XVFB_PID" 2>/dev/null || true; fi
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -127,30 +131,18 @@ ZARVIK_BUILD=$work "$here/wine-prefix.sh" run
 export WINEPREFIX=$work/wine/run WINEARCH=win64 WINEDEBUG=-all
 # No menu entries or desktop files for the host.
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
-# Xvfb picks a free display number and writes it to descriptor 3.
-Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
-xvfb=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-export DISPLAY=:$(head -n 1 "$work/display")
+start_xvfb -screen 0 800x600x24
 
+# An environment variable of the prefix's Windows; Wine in a prefix this new
+# now and then answers nothing at first, so it is asked until it answers.
 win_var() {
-  local try value
-  for try in 1 2 3 4 5; do
+  local value=
+  read_win_var() {
     value=$({ wine cmd /c echo "%$1%" 2>/dev/null || true; } | tr -d '\r')
-    [ -n "$value" ] && [ "$value" != "%$1%" ] && break
-    sleep 1
-  done
+    [ -n "$value" ] && [ "$value" != "%$1%" ]
+  }
+  poll 120 read_win_var "$1" || { echo "release-test: Wine does not name %$1%" >&2; return 1; }
   printf '%s\n' "$value"
-}
-# winepath now and then fails at once in a prefix this new: try again.
-unix_path() {
-  local try
-  for try in 1 2 3 4 5; do
-    winepath -u "$1" 2>"$work/winepath.err" && return 0
-    sleep 1
-  done
-  cat "$work/winepath.err" >&2
-  return 1
 }
 default_dir="$(win_var LOCALAPPDATA)\\Programs\\zarvik"
 # (Wine, in the C locale, stores a shortcut's target as ANSI text with '?'
@@ -166,14 +158,12 @@ uninstall_key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\zarvik'
 settle() { timeout 120 wineserver -w || true; }  # every Wine process has ended
 # Runs a program on a Wine desktop, so that its windows have frames.
 start_on_desktop() { wine explorer /desktop=release,800x600 "$@" >/dev/null 2>&1 & }
-wait_window() {  # title (a regular expression); prints the first window's id
-  local i id
-  for i in $(seq 240); do
-    id=$(xdotool search --name "$1" 2>/dev/null | head -n 1) && [ -n "$id" ] && { echo "$id"; return 0; }
-    sleep 0.5
-  done
-  echo "release-test: no window named $1 appeared" >&2
-  return 1
+window_named() {  # title (a regular expression); prints the first window's id
+  local id
+  id=$(xdotool search --name "$1" 2>/dev/null | head -n 1) && [ -n "$id" ] && echo "$id"
+}
+wait_window() {  # the same, waiting for it to appear
+  poll 120 window_named "$1" || { echo "release-test: no window named $1 appeared" >&2; return 1; }
 }
 keys_to() {  # window id, then xdotool key names; text is typed with 'type:...'
   local k
@@ -187,18 +177,13 @@ keys_to() {  # window id, then xdotool key names; text is typed with 'type:...'
     sleep 0.3
   done
 }
-wait_for() {  # a command, polled until it succeeds
-  local i
-  for i in $(seq 240); do "$@" && return 0; sleep 0.5; done
-  return 1
-}
+wait_for() { poll 120 "$@"; }  # a command, polled until it succeeds
 close() {  # window id: Escape closes it and the program ends; no window: end every program
   if [ -n "$1" ]; then keys_to "$1" Escape; else wineserver -k 2>/dev/null || true; fi
   settle
 }
-shot() {  # the screen, trimmed to the windows on the desktop's plain background
-  sleep 1.5
-  if import -window root -crop 800x600+0+0 png:- | convert - -fuzz 3% -trim +repage "$1"; then
+shot() {  # the screen once drawn, trimmed to the windows on the desktop's plain background
+  if settled_screenshot "$1" 800x600+0+0; then
     echo "release-test: screenshot $1"
   else
     echo "release-test: no screenshot $1" >&2
@@ -209,7 +194,7 @@ registry_value() {  # name; prints the uninstall entry's value as regedit writes
 }
 read_entry() {
   rm -f "$work/entry.txt"
-  wine reg export "$uninstall_key" "$(winepath -w "$work/entry.reg")" /y >/dev/null 2>&1 || return 1
+  wine reg export "$uninstall_key" "$(windows_path "$work/entry.reg")" /y >/dev/null 2>&1 || return 1
   iconv -f UTF-16 -t UTF-8 "$work/entry.reg" | tr -d '\r' >"$work/entry.txt"
 }
 reg_text() { sed -e 's/\\/\\\\/g' -e 's/"/\\"/g' -e 's/^/"/' -e 's/$/"/' <<<"$1"; }
@@ -218,9 +203,9 @@ installed() {  # folder (Windows path): what the installer puts in place
   dir=$1
   unix=$(unix_path "$dir")
   check "installed into $dir: zarvik.exe and uninstall.exe, nothing else" \
-    same "$(ls "$unix" 2>/dev/null | tr '\n' ' ')" "uninstall.exe zarvik.exe "
+    eventually same_listing "$unix" "uninstall.exe zarvik.exe "
   check "the installed zarvik.exe is the archive's" cmp -s "$unix/zarvik.exe" "$exe"
-  check "the Start-menu shortcut is in place" test -f "$start_menu_link"
+  check "the Start-menu shortcut is in place" eventually test -f "$start_menu_link"
   if read_entry; then
     while IFS='|' read -r name expected; do
       check "uninstall entry: $name" same "$(registry_value "$name")" "$expected"
@@ -241,13 +226,15 @@ EOF
     check "the uninstall entry is in place" false
   fi
 }
+no_program_on_c() { [ -z "$(find "$WINEPREFIX/drive_c" -iname zarvik.exe -print -quit)" ]; }
+no_uninstall_entry() { ! wine reg query "$uninstall_key" >/dev/null 2>&1; }
+# The uninstaller copies itself away and goes on after its starter has ended.
 uninstalled() {  # folder (Windows path) the program was installed into
-  check "nothing is left in ${1}" absent "$(unix_path "$1")"
-  check "no zarvik.exe is left anywhere on drive C:" \
-    same "$(find "$WINEPREFIX/drive_c" -iname zarvik.exe | wc -l)" 0
-  check "the Start-menu shortcut is gone" absent "$start_menu_link"
-  check "the desktop shortcut is gone" absent "$desktop_link"
-  check "the uninstall entry is gone" bash -c '! wine reg query "$1" >/dev/null 2>&1' _ "$uninstall_key"
+  check "nothing is left in ${1}" eventually absent "$(unix_path "$1")"
+  check "no zarvik.exe is left anywhere on drive C:" eventually no_program_on_c
+  check "the Start-menu shortcut is gone" eventually absent "$start_menu_link"
+  check "the desktop shortcut is gone" eventually absent "$desktop_link"
+  check "the uninstall entry is gone" eventually no_uninstall_entry
 }
 vault_kept() { check "the vault is kept byte for byte ($1)" same "$(sha256sum <"$vault")" "$vault_sum"; }
 

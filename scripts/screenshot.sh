@@ -5,19 +5,20 @@
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 . "$here/env.sh"
+. "$here/wine-lib.sh"
 exe=${1:?program}
 out=${2:?output png}
 wait_s=${3:-8}
 mkdir -p "$(dirname "$out")"
 export WINEPREFIX=${WINEPREFIX:-$ZARVIK_WINE_DIR/run} WINEDEBUG=${WINEDEBUG:--all}
-display=:$((90 + RANDOM % 100))
-Xvfb "$display" -screen 0 640x480x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-trap 'kill $xvfb 2>/dev/null || true; wineserver -k 2>/dev/null || true' EXIT
-sleep 1
+XVFB_PID=
+trap '[ -z "$XVFB_PID" ] || kill "$XVFB_PID" 2>/dev/null || true; wineserver -k 2>/dev/null || true' EXIT
+start_xvfb -screen 0 640x480x24
 # Wine's virtual desktop draws window frames and captions itself, since
 # Xvfb has no window manager.
-DISPLAY=$display wine explorer /desktop=zarvik,640x480 "$exe" >/dev/null 2>&1 &
+wine explorer /desktop=zarvik,640x480 "$exe" >/dev/null 2>&1 &
+# The program's first window may take a while; there is no telling which
+# window it is, so the wait is the caller's.
 sleep "$wait_s"
-DISPLAY=$display import -window root "$out"
+import -window root "$out"
 echo "screenshot: $out"

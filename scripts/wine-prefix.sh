@@ -6,6 +6,7 @@
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 . "$here/env.sh"
+. "$here/wine-lib.sh"
 
 kind=${1:-test}
 case "$kind" in test|run) ;; *) echo "usage: $0 [test|run]" >&2; exit 2;; esac
@@ -40,7 +41,7 @@ reg=$(mktemp --suffix=.reg)
     printf '[HKEY_CURRENT_USER\\Software\\Wine\\Drivers]\r\n"Graphics"="null"\r\n\r\n'
   fi
 } | { printf '\xff\xfe'; iconv -f UTF-8 -t UTF-16LE; } > "$reg"
-env -u DISPLAY wine regedit /S "$(winepath -w "$reg")" >/dev/null 2>&1
+env -u DISPLAY wine regedit /S "$(windows_path "$reg")" >/dev/null 2>&1
 wineserver -w
 rm -f "$reg"
 touch "$stamp"

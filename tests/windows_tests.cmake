@@ -14,6 +14,7 @@ zarvik_add_test(ui_tests
     ui/startup_test.cpp
     ui/about_box_test.cpp
     ui/record_commit_test.cpp
+    ui/running_copy_test.cpp
     $<TARGET_OBJECTS:zarvik_resources>
   LIBS zarvik_test_support zarvik_app)
 

@@ -12,6 +12,9 @@
 #include <sqlite3.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
 #include <vector>
 
 namespace {
@@ -100,22 +103,28 @@ class Program {
     ::CloseHandle(m_process.hProcess);
   }
   bool started() const { return m_started; }
+  void Kill() {
+    ::TerminateProcess(m_process.hProcess, 99);
+    ::WaitForSingleObject(m_process.hProcess, INFINITE);
+  }
   DWORD pid() const { return m_process.dwProcessId; }
   // The exit code once the program has ended, or -2 if it is still running after the wait.
-  long WaitForExit(double seconds = 15) {
+  long WaitForExit(double seconds = kPatienceSeconds) {
     if (::WaitForSingleObject(m_process.hProcess, static_cast<DWORD>(seconds * 1000)) != WAIT_OBJECT_0) return -2;
     DWORD code = 0;
     ::GetExitCodeProcess(m_process.hProcess, &code);
     return static_cast<long>(code);
   }
 
-  HWND Dialog(const wchar_t* caption) { return WaitForTopWindow(pid(), kDialogClass, caption, 15); }
+  HWND Dialog(const wchar_t* caption) { return WaitForTopWindow(pid(), kDialogClass, caption); }
 
   // Answers the message box that must come up now, after checking its text.
   void Answer(const std::wstring& expected, int button) {
     const HWND box = WaitForTopWindow(pid(), kDialogClass, kBoxCaption);
     ASSERT_NE(nullptr, box) << "no message box for: " << Utf8(expected);
-    EXPECT_EQ(Utf8(expected), Utf8(MessageBoxText(box)));
+    std::wstring text;
+    WaitUntil([&] { return (text = MessageBoxText(box)) == expected; });
+    EXPECT_EQ(Utf8(expected), Utf8(text));
     ::PostMessageW(box, WM_COMMAND, button, 0);
     ASSERT_TRUE(WaitUntil([&] { return !::IsWindow(box) || !::IsWindowVisible(box); }));
   }
@@ -139,21 +148,21 @@ class MainWindow {
   // The cell editor that is open, waiting for one other than `other` to show.
   HWND Editor(HWND other = nullptr) {
     HWND editor = nullptr;
-    WaitUntil([&] { return (editor = VisibleEdit(m_window, kSearchField)) != nullptr && editor != other; }, 5);
+    WaitUntil([&] { return (editor = VisibleEdit(m_window, kSearchField)) != nullptr && editor != other; });
     return editor != other ? editor : nullptr;
   }
   // Whether an open editor other than `other` comes to show `text` (it is
   // shown first, then given its text).
   ::testing::AssertionResult Shows(const std::wstring& text, HWND other = nullptr) {
     HWND editor = nullptr;
-    if (WaitUntil([&] { return (editor = Editor(other)) != nullptr && TextOf(editor) == text; }, 5)) {
+    if (WaitUntil([&] { return (editor = Editor(other)) != nullptr && TextOf(editor) == text; })) {
       return ::testing::AssertionSuccess();
     }
     return ::testing::AssertionFailure() << "the editor shows \"" << Utf8(editor ? TextOf(editor) : L"(none)")
                                          << "\", not \"" << Utf8(text) << "\"";
   }
   bool NoEditor() {
-    return WaitUntil([&] { return VisibleEdit(m_window, kSearchField) == nullptr; }, 5);
+    return WaitUntil([&] { return VisibleEdit(m_window, kSearchField) == nullptr; });
   }
   // A click in column `column` of row `row` (a row below the last one: the empty strip there).
   void Click(int row, int column, bool right = false) {
@@ -168,6 +177,13 @@ class MainWindow {
     for (int r = 0; r < m_list.Count(); ++r) rows.push_back({m_list.Text(r, 0), m_list.Text(r, 1), m_list.Text(r, 2)});
     return rows;
   }
+  // The rows once they are `expected` (a list is filled again after a change
+  // has been stored), or as they stand when the wait gives up.
+  std::vector<std::vector<std::wstring>> RowsOnceThey(const std::vector<std::vector<std::wstring>>& expected) {
+    std::vector<std::vector<std::wstring>> rows;
+    WaitUntil([&] { return (rows = Rows()) == expected; });
+    return rows;
+  }
   // Types `text` over the open editor's selected text and presses `key`;
   // returns the editor that was typed into.
   HWND Type(const std::wstring& text, UINT key, HWND other = nullptr) {
@@ -178,6 +194,13 @@ class MainWindow {
     return editor;
   }
   void Close() { ::PostMessageW(m_window, WM_CLOSE, 0, 0); }
+  // Adds a record through the new-record row.
+  void AddRecord(const std::wstring& name, const std::wstring& user, const std::wstring& password) {
+    Click(m_list.Count(), 0);
+    HWND editor = Type(name, VK_TAB);
+    editor = Type(user, VK_TAB, editor);
+    Type(password, VK_RETURN, editor);
+  }
 
  private:
   HWND m_window;
@@ -256,14 +279,14 @@ TEST_F(EndToEndTest, RecordsSurviveRestartsChangesAndAPasswordChange) {
     main.Type(secrets[6], VK_RETURN);
     ASSERT_TRUE(main.NoEditor());
 
+    ASSERT_TRUE(WaitUntil([&] { return main.list().Count() == 3; }));
     const Rows rows = main.Rows();
-    ASSERT_EQ(3u, rows.size());
     automaticName = rows[2][0];
     EXPECT_EQ(0u, automaticName.rfind(kAutoPrefix, 0)) << Utf8(automaticName);
-    EXPECT_EQ((Rows{{secrets[0], L"******", L"******"},
-                    {secrets[3], L"******", L"******"},
-                    {automaticName, L"这里输入用户名", L"******"}}),
-              rows);
+    const Rows expected{{secrets[0], L"******", L"******"},
+                        {secrets[3], L"******", L"******"},
+                        {automaticName, L"这里输入用户名", L"******"}};
+    EXPECT_EQ(expected, main.RowsOnceThey(expected));
     main.Close();
     EXPECT_EQ(0, program.WaitForExit());
   }
@@ -275,10 +298,10 @@ TEST_F(EndToEndTest, RecordsSurviveRestartsChangesAndAPasswordChange) {
     LogIn(program, kPassword);
     MainWindow main(program);
     ASSERT_TRUE(main.open());
-    EXPECT_EQ((Rows{{secrets[0], L"*******", L"*******"},
-                    {secrets[3], L"*******", L"*******"},
-                    {automaticName, L"*******", L"*******"}}),
-              main.Rows());
+    const Rows expected{{secrets[0], L"*******", L"*******"},
+                        {secrets[3], L"*******", L"*******"},
+                        {automaticName, L"*******", L"*******"}};
+    EXPECT_EQ(expected, main.RowsOnceThey(expected));
 
     const struct {
       int row, column;
@@ -301,7 +324,7 @@ TEST_F(EndToEndTest, RecordsSurviveRestartsChangesAndAPasswordChange) {
     ASSERT_TRUE(main.NoEditor());
 
     main.Click(1, 0, true);
-    const HWND menu = WaitForTopWindow(program.pid(), L"#32768", nullptr, 5);
+    const HWND menu = WaitForTopWindow(program.pid(), L"#32768", nullptr);
     ASSERT_NE(nullptr, menu) << "no context menu";
     PostKey(main.window(), VK_DOWN);
     PostKey(main.window(), VK_RETURN);
@@ -326,7 +349,8 @@ TEST_F(EndToEndTest, RecordsSurviveRestartsChangesAndAPasswordChange) {
     LogIn(program, kNewPassword);
     MainWindow main(program);
     ASSERT_TRUE(main.open());
-    EXPECT_EQ((Rows{{secrets[0], L"*******", L"*******"}, {automaticName, L"*******", L"*******"}}), main.Rows());
+    const Rows expected{{secrets[0], L"*******", L"*******"}, {automaticName, L"*******", L"*******"}};
+    EXPECT_EQ(expected, main.RowsOnceThey(expected));
     main.Click(0, 2);
     const HWND editor = main.Editor();
     ASSERT_NE(nullptr, editor);
@@ -361,6 +385,120 @@ TEST_F(EndToEndTest, RecordsSurviveRestartsChangesAndAPasswordChange) {
     EXPECT_EQ(std::vector<std::string>{}, filesContaining(DataFolder(), Utf8(text))) << Utf8(text);
     EXPECT_EQ(std::vector<std::string>{}, filesContaining(DataFolder(), Utf16Bytes(text))) << Utf8(text);
   }
+}
+
+// Every file of a folder, by name, with its bytes.
+std::map<std::wstring, std::string> FolderFiles(const std::wstring& folder) {
+  std::map<std::wstring, std::string> files;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    std::ifstream in(entry.path(), std::ios::binary);
+    files[entry.path().filename().wstring()] = std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  return files;
+}
+
+void Minimize(HWND window) {
+  ::ShowWindow(window, SW_MINIMIZE);
+  ASSERT_TRUE(WaitUntil([&] { return ::IsIconic(window) != FALSE; }));
+}
+
+// Starts the program again: it must end by itself, with `front` (a window of
+// the copy already running) in front and its owner no longer minimized.
+::testing::AssertionResult SecondStartBringsForward(HWND front) {
+  Program second;
+  if (!second.started()) return ::testing::AssertionFailure() << "the second start did not start";
+  const long code = second.WaitForExit();
+  if (code != 0) return ::testing::AssertionFailure() << "the second start did not end by itself: " << code;
+  const HWND owner = ::GetAncestor(front, GA_ROOTOWNER);
+  if (!WaitUntil([&] { return ::GetForegroundWindow() == front && !::IsIconic(owner); })) {
+    return ::testing::AssertionFailure() << "\"" << Utf8(TextOf(front)) << "\" is not in front, \""
+                                         << Utf8(TextOf(::GetForegroundWindow())) << "\" is";
+  }
+  return ::testing::AssertionSuccess();
+}
+
+// A second start for the data folder a copy runs on asks nothing and touches
+// nothing: it brings whatever that copy shows in front forward and ends. A
+// start for another folder is a start of its own, and so is one after the
+// running copy was killed.
+TEST_F(EndToEndTest, ASecondStartBringsTheRunningCopyForwardAndEnds) {
+  Program first;
+  const HWND setPassword = first.Dialog(kSetPasswordCaption);
+  ASSERT_NE(nullptr, setPassword);
+  SetText(::GetDlgItem(setPassword, 1006), kPassword);
+  SetText(::GetDlgItem(setPassword, 1007), kPassword);
+  PostCommand(setPassword, IDOK);
+  MainWindow main(first);
+  ASSERT_TRUE(main.open());
+  main.AddRecord(L"银行卡", L"张三", L"竹影-1");
+  ASSERT_TRUE(main.NoEditor());
+  ASSERT_TRUE(WaitUntil([&] { return main.list().Count() == 1; }));
+  const Rows rows = main.Rows();
+  const std::wstring dataFolder = m_appData + L"\\zarvik";
+  const auto files = FolderFiles(dataFolder);
+  ASSERT_EQ(1u, files.count(L"mydb.dat"));
+
+  // The main window, minimized.
+  Minimize(main.window());
+  EXPECT_TRUE(SecondStartBringsForward(main.window()));
+
+  // A question, under its minimized owner.
+  main.Click(0, 0, true);
+  ASSERT_NE(nullptr, WaitForTopWindow(first.pid(), L"#32768", nullptr)) << "no context menu";
+  PostKey(main.window(), VK_DOWN);
+  PostKey(main.window(), VK_RETURN);
+  const HWND question = WaitForTopWindow(first.pid(), kDialogClass, kBoxCaption);
+  ASSERT_NE(nullptr, question);
+  Minimize(main.window());
+  EXPECT_TRUE(SecondStartBringsForward(question));
+  first.Answer(L"确认删除\"银行卡\"么?", IDNO);
+
+  // The change-password dialog.
+  PostCommand(main.window(), 1010);
+  const HWND change = first.Dialog(kChangeCaption);
+  ASSERT_NE(nullptr, change);
+  Minimize(main.window());
+  EXPECT_TRUE(SecondStartBringsForward(change));
+  PostCommand(change, IDCANCEL);
+  ASSERT_TRUE(WaitUntil([&] { return !::IsWindow(change) || !::IsWindowVisible(change); }));
+
+  EXPECT_EQ(rows, main.RowsOnceThey(rows));
+  EXPECT_TRUE(::IsWindowVisible(main.window()));
+  EXPECT_TRUE(files == FolderFiles(dataFolder)) << "the data folder changed";
+
+  // Another data folder: a start of its own (its first start), and a second
+  // start there brings that one forward.
+  {
+    wchar_t temp[MAX_PATH] = {};
+    ::GetTempPathW(MAX_PATH, temp);
+    const std::wstring otherAppData =
+        std::wstring(temp) + L"zarvik-e2e-other-" + std::to_wstring(::GetCurrentProcessId());
+    std::filesystem::create_directories(otherAppData);
+    {
+      AppDataRedirect redirect(otherAppData);
+      Program other;
+      const HWND otherSetPassword = other.Dialog(kSetPasswordCaption);
+      ASSERT_NE(nullptr, otherSetPassword);
+      Minimize(otherSetPassword);
+      EXPECT_TRUE(SecondStartBringsForward(otherSetPassword));
+      PostCommand(otherSetPassword, IDCANCEL);
+      EXPECT_EQ(0, other.WaitForExit());
+    }
+    std::error_code ignored;
+    std::filesystem::remove_all(otherAppData, ignored);
+  }
+  EXPECT_TRUE(::IsWindowVisible(main.window()));
+
+  // Once the running copy is killed, the next start runs: its login.
+  first.Kill();
+  Program again;
+  const HWND login = again.Dialog(kLoginCaption);
+  ASSERT_NE(nullptr, login);
+  Minimize(login);
+  EXPECT_TRUE(SecondStartBringsForward(login));
+  PostCommand(login, IDCANCEL);
+  EXPECT_EQ(0, again.WaitForExit());
+  EXPECT_TRUE(files == FolderFiles(dataFolder)) << "the data folder changed";
 }
 
 }  // namespace

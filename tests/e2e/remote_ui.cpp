@@ -8,6 +8,7 @@ namespace {
 
 constexpr size_t kRemoteBytes = 64 * 1024;
 constexpr size_t kTextOffset = 1024;  // where texts go in the lent memory
+constexpr UINT kSendTimeoutMs = static_cast<UINT>(kPatienceSeconds * 1000);
 
 struct FindRequest {
   DWORD pid;
@@ -57,10 +58,10 @@ HWND WaitForTopWindow(DWORD pid, const wchar_t* windowClass, const wchar_t* capt
 }
 
 std::wstring TextOf(HWND window) {
-  // WM_GETTEXT is carried across processes; a hung window gives up after a while.
+  // WM_GETTEXT is carried across processes; a window that never answers is given up on.
   wchar_t buffer[4096] = {};
   DWORD_PTR copied = 0;
-  if (!::SendMessageTimeoutW(window, WM_GETTEXT, 4096, reinterpret_cast<LPARAM>(buffer), SMTO_ABORTIFHUNG, 5000,
+  if (!::SendMessageTimeoutW(window, WM_GETTEXT, 4096, reinterpret_cast<LPARAM>(buffer), SMTO_NORMAL, kSendTimeoutMs,
                              &copied)) {
     return L"";
   }
@@ -106,7 +107,8 @@ void PostClick(HWND window, int x, int y, bool right) {
 
 void SetText(HWND window, const std::wstring& text) {
   DWORD_PTR unused = 0;
-  ::SendMessageTimeoutW(window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()), SMTO_ABORTIFHUNG, 5000, &unused);
+  ::SendMessageTimeoutW(window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()), SMTO_NORMAL, kSendTimeoutMs,
+                        &unused);
 }
 
 RemoteList::RemoteList(HWND list, DWORD pid)

@@ -9,14 +9,19 @@
 #include <functional>
 #include <string>
 
+// How long a wait for the other process gives it: long, since a machine busy
+// with other work may keep Wine from starting or answering for many seconds,
+// and a wait that succeeds ends as soon as its condition holds.
+constexpr double kPatienceSeconds = 90;
+
 // Polls `done` every 20 ms for up to `seconds`; true once it holds.
-bool WaitUntil(const std::function<bool()>& done, double seconds = 10);
+bool WaitUntil(const std::function<bool()>& done, double seconds = kPatienceSeconds);
 
 // A visible top-level window of process `pid` with the window class and
 // caption given (null: any caption); null when there is none.
 HWND FindTopWindow(DWORD pid, const wchar_t* windowClass, const wchar_t* caption);
 // The same, waiting for it to appear; null after the wait.
-HWND WaitForTopWindow(DWORD pid, const wchar_t* windowClass, const wchar_t* caption, double seconds = 10);
+HWND WaitForTopWindow(DWORD pid, const wchar_t* windowClass, const wchar_t* caption, double seconds = kPatienceSeconds);
 
 std::wstring TextOf(HWND window);
 // The longest text of a static child: a message box's message.
