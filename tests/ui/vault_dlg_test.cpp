@@ -13,6 +13,7 @@
 #include "ui/read_failure.h"
 #include "ui/record_texts.h"
 #include "ui/ui_fixture.h"
+#include "ui/vault_window_run.h"
 #include "ui/vault_window_view.h"
 
 #include <algorithm>
@@ -160,27 +161,8 @@ class VaultWindowTest : public UiTest {
   static CString UserOf(const CString& name) { return L"user of " + name; }
   static CString PasswordOf(const CString& name) { return L"password of " + name; }
 
-  // The names the store holds, in row-id order.
-  static std::vector<CString> StoredNames() {
-    CStringArray records;
-    EXPECT_TRUE(g_pStore->ListRecords(records));
-    std::vector<CString> names;
-    for (int i = 1; i < records.GetSize(); i += 4) names.push_back(records[i]);
-    return names;
-  }
-
-  // Runs the window; the steps given to the driver beforehand work on it,
-  // the last of them closing it. One that stops early (a failed assertion)
-  // leaves it to be closed here.
   INT_PTR RunWindow() {
-    driver.ThenOnSame([](HWND dlg) {
-      ADD_FAILURE() << "the steps left the window open";
-      CloseDialog(dlg);
-    });
-    g_strKeyword.Empty();
-    CVaultDlg window;
-    const INT_PTR result = window.DoModal();
-    g_strKeyword.Empty();
+    const INT_PTR result = RunVaultWindow(driver);
     // All but the closing step, unless that one ran.
     unrunSteps = driver.Pending() > 0 ? driver.Pending() - 1 : 0;
     return result;

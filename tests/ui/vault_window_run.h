@@ -7,6 +7,30 @@
 
 #include <vector>
 
+// The names the store holds, in row-id order.
+inline std::vector<CString> StoredNames() {
+  CStringArray records;
+  EXPECT_TRUE(g_pStore->ListRecords(records));
+  std::vector<CString> names;
+  for (int i = 1; i < records.GetSize(); i += 4) names.push_back(records[i]);
+  return names;
+}
+
+// Runs the main window; the steps given to the driver beforehand work on it,
+// the last of them closing it. One that stops early (a failed assertion)
+// leaves it to be closed here. The window's result.
+inline INT_PTR RunVaultWindow(DialogDriver& driver) {
+  driver.ThenOnSame([](HWND dlg) {
+    ADD_FAILURE() << "the steps left the window open";
+    CloseDialog(dlg);
+  });
+  g_strKeyword.Empty();
+  CVaultDlg window;
+  const INT_PTR result = window.DoModal();
+  g_strKeyword.Empty();
+  return result;
+}
+
 class VaultWindowRun : public UiTest {
  protected:
   struct Record {
@@ -21,25 +45,9 @@ class VaultWindowRun : public UiTest {
     for (const Record& record : records) ASSERT_GT(g_pStore->InsertRecord(record.name, record.userName, L"pw"), 0);
   }
 
-  // The names the store holds, in row-id order.
-  static std::vector<CString> StoredNames() {
-    CStringArray records;
-    EXPECT_TRUE(g_pStore->ListRecords(records));
-    std::vector<CString> names;
-    for (int i = 1; i < records.GetSize(); i += 4) names.push_back(records[i]);
-    return names;
-  }
-
-  // Runs the window until the steps close it; a step that stops early (a
-  // failed assertion) leaves it to be closed here.
+  // Runs the window until the steps close it.
   void RunWindow() {
-    driver.ThenOnSame([](HWND dlg) {
-      ADD_FAILURE() << "the steps left the window open";
-      CloseDialog(dlg);
-    });
-    g_strKeyword.Empty();
-    CVaultDlg window;
-    window.DoModal();
+    RunVaultWindow(driver);
     EXPECT_EQ(1u, driver.Pending()) << "steps that did not run";
   }
 };
