@@ -254,7 +254,7 @@ check "no desktop shortcut unless asked for" absent "$desktop_link"
 start_on_desktop start "$start_menu_link_win"
 window=$(wait_window '^设置登录密码$' || true)
 check "the Start-menu shortcut starts the program with the first-start dialog" test -n "$window"
-[ -z "$window" ] || keys_to "$window" Tab type:Rel3ase! Tab type:Rel3ase! Return
+[ -z "$window" ] || keys_to "$window" type:Rel3ase! Tab type:Rel3ase! Return  # the focus starts in the first field
 check "setting the password makes the vault" wait_for test -s "$vault"
 window=$(wait_window "^$product\$" || true)
 close "$window"
