@@ -239,6 +239,15 @@ class EndToEndTest : public ::testing::Test {
   std::unique_ptr<AppDataRedirect> m_redirect;
 };
 
+// The first start's password set in its dialog; the main window opens.
+void SetFirstPassword(Program& program) {
+  const HWND setPassword = program.Dialog(kSetPasswordCaption);
+  ASSERT_NE(nullptr, setPassword);
+  SetText(::GetDlgItem(setPassword, 1006), kPassword);
+  SetText(::GetDlgItem(setPassword, 1007), kPassword);
+  PostCommand(setPassword, IDOK);
+}
+
 TEST_F(EndToEndTest, RecordsSurviveRestartsChangesAndAPasswordChange) {
   const std::wstring secrets[] = {L"银行卡", L"张三",    L"竹影-密码1", L"O'Brien 100%",
                                   L"ob'%d",  L"50%off'", L"only-pass",  L"new-密码2"};
@@ -248,11 +257,7 @@ TEST_F(EndToEndTest, RecordsSurviveRestartsChangesAndAPasswordChange) {
   {
     Program program;
     ASSERT_TRUE(program.started());
-    const HWND setPassword = program.Dialog(kSetPasswordCaption);
-    ASSERT_NE(nullptr, setPassword);
-    SetText(::GetDlgItem(setPassword, 1006), kPassword);
-    SetText(::GetDlgItem(setPassword, 1007), kPassword);
-    PostCommand(setPassword, IDOK);
+    ASSERT_NO_FATAL_FAILURE(SetFirstPassword(program));
     MainWindow main(program);
     ASSERT_TRUE(main.open());
     ASSERT_EQ(0, main.list().Count());
@@ -423,11 +428,7 @@ void Minimize(HWND window) {
 // running copy was killed.
 TEST_F(EndToEndTest, ASecondStartBringsTheRunningCopyForwardAndEnds) {
   Program first;
-  const HWND setPassword = first.Dialog(kSetPasswordCaption);
-  ASSERT_NE(nullptr, setPassword);
-  SetText(::GetDlgItem(setPassword, 1006), kPassword);
-  SetText(::GetDlgItem(setPassword, 1007), kPassword);
-  PostCommand(setPassword, IDOK);
+  ASSERT_NO_FATAL_FAILURE(SetFirstPassword(first));
   MainWindow main(first);
   ASSERT_TRUE(main.open());
   main.AddRecord(L"银行卡", L"张三", L"竹影-1");
