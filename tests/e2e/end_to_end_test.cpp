@@ -426,6 +426,17 @@ void Minimize(HWND window) {
 // nothing: it brings whatever that copy shows in front forward and ends. A
 // start for another folder is a start of its own, and so is one after the
 // running copy was killed.
+// The program's dialog of that caption, minimized, comes forward at a second
+// start; cancelled, it ends the program.
+void ForwardedThenCancelled(Program& program, const wchar_t* caption) {
+  const HWND dialog = program.Dialog(caption);
+  ASSERT_NE(nullptr, dialog);
+  Minimize(dialog);
+  EXPECT_TRUE(SecondStartBringsForward(dialog));
+  PostCommand(dialog, IDCANCEL);
+  EXPECT_EQ(0, program.WaitForExit());
+}
+
 TEST_F(EndToEndTest, ASecondStartBringsTheRunningCopyForwardAndEnds) {
   Program first;
   ASSERT_NO_FATAL_FAILURE(SetFirstPassword(first));
@@ -478,12 +489,7 @@ TEST_F(EndToEndTest, ASecondStartBringsTheRunningCopyForwardAndEnds) {
     {
       AppDataRedirect redirect(otherAppData);
       Program other;
-      const HWND otherSetPassword = other.Dialog(kSetPasswordCaption);
-      ASSERT_NE(nullptr, otherSetPassword);
-      Minimize(otherSetPassword);
-      EXPECT_TRUE(SecondStartBringsForward(otherSetPassword));
-      PostCommand(otherSetPassword, IDCANCEL);
-      EXPECT_EQ(0, other.WaitForExit());
+      ASSERT_NO_FATAL_FAILURE(ForwardedThenCancelled(other, kSetPasswordCaption));
     }
     std::error_code ignored;
     std::filesystem::remove_all(otherAppData, ignored);
@@ -493,12 +499,7 @@ TEST_F(EndToEndTest, ASecondStartBringsTheRunningCopyForwardAndEnds) {
   // Once the running copy is killed, the next start runs: its login.
   first.Kill();
   Program again;
-  const HWND login = again.Dialog(kLoginCaption);
-  ASSERT_NE(nullptr, login);
-  Minimize(login);
-  EXPECT_TRUE(SecondStartBringsForward(login));
-  PostCommand(login, IDCANCEL);
-  EXPECT_EQ(0, again.WaitForExit());
+  ASSERT_NO_FATAL_FAILURE(ForwardedThenCancelled(again, kLoginCaption));
   EXPECT_TRUE(files == FolderFiles(dataFolder)) << "the data folder changed";
 }
 
