@@ -1,6 +1,7 @@
 #include "app/vault_app.h"
 
 #include "app/running_copy.h"
+#include "codec/wiping_allocator.h"
 #include "framework/message_box.h"
 #include "store/vault_globals.h"
 #include "ui/login_dlg.h"
@@ -63,6 +64,9 @@ CString FindAppDataFolder() {
 BOOL CVaultApp::InitInstance() {
   AfxEnableControlContainer();
   Enable3dControlsStatic();
+  // Whatever the engine frees (decrypted pages, the records it read) is
+  // wiped first; without it the program still works, only less tidily.
+  installWipingAllocator();
 
   const CString appData = FindAppDataFolder();
   if (appData.IsEmpty()) {

@@ -9,8 +9,10 @@
 // those steps follow the disk's sync latency. The two files therefore take
 // turns in small blocks, so that both meet the same load of the machine.
 //
-// Usage: store_bench [N ...]   (record counts; 100 1000 10000 by default)
+// Usage: store_bench [--wiping] [N ...]   (record counts; 100 1000 10000 by
+// default; --wiping: the engine wipes what it frees, as in the program)
 #include "bench_support.h"
+#include "codec/wiping_allocator.h"
 #include "framework/cstring.h"
 #include "framework/cstring_array.h"
 #include "store/password_store.h"
@@ -19,6 +21,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -191,12 +194,19 @@ void runWorkload(const CString& folder, int n, Figures* plain, Figures* encrypte
 
 int main(int argc, char** argv) {
   std::vector<int> counts(std::begin(kRecordCounts), std::end(kRecordCounts));
-  if (argc > 1) {
+  int first = 1;
+  // As the program runs it: the engine wipes what it frees.
+  const bool wiping = argc > 1 && std::strcmp(argv[1], "--wiping") == 0;
+  if (wiping) {
+    installWipingAllocator();
+    ++first;
+  }
+  if (argc > first) {
     counts.clear();
-    for (int i = 1; i < argc; ++i) {
+    for (int i = first; i < argc; ++i) {
       const int n = std::atoi(argv[i]);
       if (n < 1) {
-        std::printf("usage: store_bench [record count ...]\n");
+        std::printf("usage: store_bench [--wiping] [record count ...]\n");
         return 2;
       }
       counts.push_back(n);
@@ -214,7 +224,8 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  std::printf("record store: plain (no key) against encrypted (key from a password)\n");
+  std::printf("record store: plain (no key) against encrypted (key from a password)%s\n",
+              wiping ? ", freed engine memory wiped" : "");
   std::printf("each statement is its own transaction; the two files take turns in blocks of %d operations\n", kBlock);
   std::printf("means: list all of %d, open + marker of %d, re-key of %d\n\n", kListRepetitions, kOpenRepetitions,
               kRekeyRepetitions);
