@@ -3,6 +3,7 @@
 // in the clear.
 #include "codec/codec_testing.h"
 #include "codec/wiping_allocator.h"
+#include "support/engine_allocator.h"
 #include "support/temp_dir.h"
 #include "support/vault_files.h"
 
@@ -15,35 +16,19 @@ namespace {
 
 const char kSecret[] = "Tr0ub4dor&3-only-here";
 
-sqlite3_mem_methods g_system;
 int g_freedWithSecret = 0;
 
-void watchingFree(void* p) {
-  if (p) {
-    const char* bytes = static_cast<const char*>(p);
-    const char* end = bytes + g_system.xSize(p);
-    if (std::search(bytes, end, kSecret, kSecret + std::strlen(kSecret)) != end) ++g_freedWithSecret;
-  }
-  g_system.xFree(p);
+void lookForSecret(const void* block, int size) {
+  const char* bytes = static_cast<const char*>(block);
+  if (std::search(bytes, bytes + size, kSecret, kSecret + std::strlen(kSecret)) != bytes + size) ++g_freedWithSecret;
 }
 
 // The engine's allocator, underneath whatever goes on top of it, reports the
 // blocks freed with the secret in them.
 class FreedMemoryTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    sqlite3_shutdown();
-    sqlite3_config(SQLITE_CONFIG_GETMALLOC, &g_system);
-    sqlite3_mem_methods watching = g_system;
-    watching.xFree = watchingFree;
-    sqlite3_config(SQLITE_CONFIG_MALLOC, &watching);
-    sqlite3_initialize();
-  }
-  static void TearDownTestSuite() {
-    sqlite3_shutdown();
-    sqlite3_config(SQLITE_CONFIG_MALLOC, &g_system);
-    sqlite3_initialize();
-  }
+  static void SetUpTestSuite() { watchEngineFrees(lookForSecret); }
+  static void TearDownTestSuite() { restoreEngineAllocator(); }
 
   // Reads every record, changes the key and closes: the engine frees its
   // cache of decrypted pages and the rows it handed out. The number of

@@ -3,6 +3,7 @@
 // reads zero at the moment it is freed.
 #include "codec/codec_testing.h"
 #include "codec/page_codec.h"
+#include "support/engine_allocator.h"
 #include "support/temp_dir.h"
 #include "support/vault_files.h"
 
@@ -15,35 +16,22 @@
 
 namespace {
 
-sqlite3_mem_methods g_system;
 // The blocks watched, and for each freed one whether it read zero then.
 std::set<const void*> g_watched;
 std::map<const void*, bool> g_freed;
 
-void watchingFree(void* p) {
-  if (g_watched.erase(p) != 0) {  // its address may be handed out again afterwards
-    const unsigned char* bytes = static_cast<const unsigned char*>(p);
-    g_freed[p] = std::all_of(bytes, bytes + sizeof(CodecKey), [](unsigned char b) { return b == 0; });
+void lookAtWatched(const void* block, int) {
+  if (g_watched.erase(block) != 0) {  // its address may be handed out again afterwards
+    const unsigned char* bytes = static_cast<const unsigned char*>(block);
+    g_freed[block] = std::all_of(bytes, bytes + sizeof(CodecKey), [](unsigned char b) { return b == 0; });
   }
-  g_system.xFree(p);
 }
 
 // Looks at every block the engine frees, for the lifetime of the suite.
 class KeyWipeTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    sqlite3_shutdown();
-    sqlite3_config(SQLITE_CONFIG_GETMALLOC, &g_system);
-    sqlite3_mem_methods watching = g_system;
-    watching.xFree = watchingFree;
-    sqlite3_config(SQLITE_CONFIG_MALLOC, &watching);
-    sqlite3_initialize();
-  }
-  static void TearDownTestSuite() {
-    sqlite3_shutdown();
-    sqlite3_config(SQLITE_CONFIG_MALLOC, &g_system);
-    sqlite3_initialize();
-  }
+  static void SetUpTestSuite() { watchEngineFrees(lookAtWatched); }
+  static void TearDownTestSuite() { restoreEngineAllocator(); }
   void SetUp() override {
     g_watched.clear();
     g_freed.clear();

@@ -1,6 +1,7 @@
 // Running out of memory while a key is attached or changed: nothing is
 // attached, and a re-key leaves file and keys as they were.
 #include "codec/codec_testing.h"
+#include "support/engine_allocator.h"
 #include "support/temp_dir.h"
 #include "support/vault_files.h"
 
@@ -8,7 +9,6 @@
 
 namespace {
 
-sqlite3_mem_methods g_system;
 int g_failAt = 0;  // 0: never fail
 int g_allocations = 0;
 bool g_failed = false;
@@ -18,7 +18,7 @@ void* failingMalloc(int n) {
     g_failed = true;
     return nullptr;
   }
-  return g_system.xMalloc(n);
+  return engineOwnAllocator().xMalloc(n);
 }
 
 void* failingRealloc(void* p, int n) {
@@ -26,7 +26,7 @@ void* failingRealloc(void* p, int n) {
     g_failed = true;
     return nullptr;
   }
-  return g_system.xRealloc(p, n);
+  return engineOwnAllocator().xRealloc(p, n);
 }
 
 void arm(int failAt) {
@@ -40,19 +40,13 @@ void arm(int failAt) {
 class OutOfMemoryTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    sqlite3_shutdown();
-    sqlite3_config(SQLITE_CONFIG_GETMALLOC, &g_system);
-    sqlite3_mem_methods failing = g_system;
-    failing.xMalloc = failingMalloc;
-    failing.xRealloc = failingRealloc;
-    sqlite3_config(SQLITE_CONFIG_MALLOC, &failing);
-    sqlite3_initialize();
+    replaceEngineAllocator([](sqlite3_mem_methods methods) {
+      methods.xMalloc = failingMalloc;
+      methods.xRealloc = failingRealloc;
+      return methods;
+    });
   }
-  static void TearDownTestSuite() {
-    sqlite3_shutdown();
-    sqlite3_config(SQLITE_CONFIG_MALLOC, &g_system);
-    sqlite3_initialize();
-  }
+  static void TearDownTestSuite() { restoreEngineAllocator(); }
 
   TempDir dir;
   std::string path = dir.file("mydb.dat");
