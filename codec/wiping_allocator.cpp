@@ -18,9 +18,9 @@ void wipingFree(void* p) {
 }
 
 // A block that grows is moved here rather than by the allocator underneath,
-// which would free the old one as it stands.
+// which would free the old one as it stands. (The engine never passes a null
+// block: it allocates those itself.)
 void* wipingRealloc(void* p, int n) {
-  if (!p) return g_underneath.xMalloc(n);
   const int size = g_underneath.xSize(p);
   if (n <= size) return p;
   void* moved = g_underneath.xMalloc(n);
