@@ -121,7 +121,7 @@ TEST_P(ReopenTest, GoesOnOnlyWithAFileThatReadsUnderTheKey) {
       path.c_str(),
       [](void* context) {
         const auto* names = static_cast<std::pair<std::string, std::string>*>(context);
-        return std::rename(names->first.c_str(), names->second.c_str()) == 0;
+        return std::remove(names->second.c_str()) == 0 && std::rename(names->first.c_str(), names->second.c_str()) == 0;
       },
       &names);
   EXPECT_EQ(GetParam().result, result);
