@@ -1199,7 +1199,7 @@ TEST_F(SecondConnectionTest, AReloadWhileAnotherProgramHoldsTheFileKeepsTheRowsG
         Select(ListOf(dlg), 0);
         ::SendMessageW(dlg, WM_COMMAND, MAKEWPARAM(ID_DELETE_RECORD, 0), 0);
         CListCtrl* list = static_cast<CListCtrl*>(CWnd::FromHandlePermanent(ListOf(dlg)));
-        ::PostMessageW(FindCellEditor(list, 2)->m_hWnd, WM_BEGINCELLEDIT, 1, 2);
+        ::PostMessageW(FindCellEditor(list, 0)->m_hWnd, WM_BEGINCELLEDIT, 1, 0);
       })
       .ThenOnSame([&](HWND dlg) {
         refused = see(dlg);
