@@ -142,8 +142,9 @@ void CVaultDlg::InsertRow(int row, const wchar_t* name, const wchar_t* userName,
   m_list.SetItemData(row, reinterpret_cast<DWORD_PTR>(new ROWDATA{row, rowId}));
 }
 
-void CVaultDlg::FillList() {
-  const ReadOutcome outcome = ReadRows();
+void CVaultDlg::FillList() { AnswerRead(ReadRows()); }
+
+void CVaultDlg::AnswerRead(ReadOutcome outcome) {
   if (outcome == kReadComplete) return;
   // The list must not pass for the whole vault; a rescued vault is read again.
   switch (AnswerReadFailure(outcome)) {
@@ -193,7 +194,12 @@ BOOL CVaultDlg::RetryStaleRows(const MSG* msg) {
   const HWND search = ::GetDlgItem(m_hWnd, IDC_SEARCH);
   const HWND add = ::GetDlgItem(m_hWnd, IDC_ADD_RECORD);
   if (click && (msg->hwnd == m_list.m_hWnd || msg->hwnd == add)) {
-    if (ReadRows() != kReadComplete) RefuseStaleRows();
+    const ReadOutcome outcome = ReadRows();
+    if (outcome == kReadUnavailable) {
+      RefuseStaleRows();
+    } else {
+      AnswerRead(outcome);
+    }
     return TRUE;
   }
   // Keys that only move the focus away or end the window try nothing.
@@ -201,7 +207,8 @@ BOOL CVaultDlg::RetryStaleRows(const MSG* msg) {
   if (msg->message == WM_KEYDOWN && (msg->hwnd == m_list.m_hWnd || msg->hwnd == search) && key != VK_TAB &&
       key != VK_ESCAPE && key != VK_SHIFT && key != VK_CONTROL && key != VK_MENU) {
     // A key that begins an edit meets the editor's own refusal if this fails.
-    ReadRows();
+    const ReadOutcome outcome = ReadRows();
+    if (outcome != kReadUnavailable) AnswerRead(outcome);
   }
   return FALSE;
 }

@@ -70,6 +70,9 @@ class CVaultDlg : public CDialog {
   // busy file (kReadUnavailable) keeps the rows that were shown, marked as
   // not current, until a read works.
   ReadOutcome ReadRows();
+  // Tells the user about a read that stopped short, and does what the
+  // answer asks (read again after a rescue, or end the window).
+  void AnswerRead(ReadOutcome outcome);
   // While the rows are not current: TRUE, after saying why no edit can act
   // on them; otherwise FALSE.
   BOOL RefuseStaleRows();
