@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cwchar>
 #include <filesystem>
+#include <functional>
 #include <set>
 
 namespace {
@@ -1166,23 +1167,46 @@ bool DrawnGrey(HWND dlg) {
   return draw.clrText == ::GetSysColor(COLOR_GRAYTEXT);
 }
 
+// The first act after the file is free, which reads it again: a click on
+// the list or on the add button is used up by that (it aimed at rows that
+// have moved); a key goes on to the list or the search field.
+struct FreeingAct {
+  const char* name;
+  std::function<void(HWND dlg)> act;
+  CString searchText;  // what the search field holds afterwards
+};
+
+void PrintTo(const FreeingAct& c, std::ostream* out) { *out << c.name; }
+
+class BusyReloadTest : public SecondConnectionTest, public ::testing::WithParamInterface<FreeingAct> {};
+
+// A key pressed and let go; the dialog's loop translates it into its character.
+void PostKey(HWND window, WPARAM key) {
+  ::PostMessageW(window, WM_KEYDOWN, key, 1);
+  ::PostMessageW(window, WM_KEYUP, key, 0xC0000001);
+}
+
+void ClickName(HWND dlg) {
+  HWND list = ListOf(dlg);
+  PostClick(list, PointAt(list, At::kCell, 0, 0), false);
+}
+
 // A reload that meets a file another program holds: the rows shown stay,
 // greyed; a click on a cell tries the read again and, the file still held,
 // is refused with the reason, as are the delete command and an edit begun
 // by a key. The first act after the file is free reads it again and shows
-// the store as it is then, in black; the act after that edits.
-TEST_F(SecondConnectionTest, AReloadWhileAnotherProgramHoldsTheFileKeepsTheRowsGreyedAndRefusesEdits) {
+// the store as it is then, in black; a click after that edits.
+TEST_P(BusyReloadTest, KeepsTheRowsGreyedAndRefusesEditsUntilTheFileReadsAgain) {
   StoreRecords({L"甲", L"乙"});
   Open();
   struct Seen {
     std::vector<CString> names;
     bool grey = false;
     HWND editor = nullptr;
+    CString search;
   } held, clicked, refused, freed, edited;
-  const auto see = [](HWND dlg) { return Seen{Names(ListOf(dlg)), DrawnGrey(dlg), VisibleEditor(dlg)}; };
-  const auto clickName = [](HWND dlg) {
-    HWND list = ListOf(dlg);
-    PostClick(list, PointAt(list, At::kCell, 0, 0), false);
+  const auto see = [](HWND dlg) {
+    return Seen{Names(ListOf(dlg)), DrawnGrey(dlg), VisibleEditor(dlg), GetText(dlg, IDC_SEARCH)};
   };
   driver
       .Then([&](HWND dlg) {
@@ -1192,7 +1216,7 @@ TEST_F(SecondConnectionTest, AReloadWhileAnotherProgramHoldsTheFileKeepsTheRowsG
       })
       .ThenOnSame([&](HWND dlg) {
         held = see(dlg);
-        clickName(dlg);
+        ClickName(dlg);
       })
       .ThenOnSame([&](HWND dlg) {
         clicked = see(dlg);
@@ -1206,11 +1230,11 @@ TEST_F(SecondConnectionTest, AReloadWhileAnotherProgramHoldsTheFileKeepsTheRowsG
         // The other program changes the store and lets it go.
         ASSERT_EQ(SQLITE_OK,
                   sqlite3_exec(other, "insert into password values('丙','u','p'); COMMIT", nullptr, nullptr, nullptr));
-        clickName(dlg);
+        GetParam().act(dlg);
       })
       .ThenOnSame([&](HWND dlg) {
         freed = see(dlg);
-        clickName(dlg);
+        ClickName(dlg);
       })
       .ThenOnSame([&](HWND dlg) {
         edited = see(dlg);
@@ -1224,9 +1248,10 @@ TEST_F(SecondConnectionTest, AReloadWhileAnotherProgramHoldsTheFileKeepsTheRowsG
     EXPECT_EQ(nullptr, seen.editor);
   }
   const std::vector<CString> now{L"甲", L"乙", L"丙"};
-  EXPECT_EQ(now, freed.names);
+  EXPECT_EQ(now, freed.names);  // no new-record row either
   EXPECT_FALSE(freed.grey);
-  EXPECT_EQ(nullptr, freed.editor);  // the click that read the store again did nothing more
+  EXPECT_EQ(nullptr, freed.editor);
+  EXPECT_EQ(GetParam().searchText, freed.search);
   EXPECT_EQ(now, edited.names);
   EXPECT_NE(nullptr, edited.editor);
   std::vector<CString> texts;
@@ -1235,6 +1260,20 @@ TEST_F(SecondConnectionTest, AReloadWhileAnotherProgramHoldsTheFileKeepsTheRowsG
             texts);
   EXPECT_EQ(now, StoredNames());
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Acts, BusyReloadTest,
+    ::testing::Values(FreeingAct{"ClickOnACell", ClickName, L""},
+                      FreeingAct{"ClickOnAdd",
+                                 [](HWND dlg) {
+                                   HWND add = ::GetDlgItem(dlg, IDC_ADD_RECORD);
+                                   ::PostMessageW(add, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+                                   ::PostMessageW(add, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+                                 }},
+                      FreeingAct{"KeyInTheList", [](HWND dlg) { PostKey(ListOf(dlg), VK_DOWN); }, L""},
+                      FreeingAct{"KeyInTheSearchField", [](HWND dlg) { PostKey(::GetDlgItem(dlg, IDC_SEARCH), 'X'); },
+                                 L"x"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SecondConnectionTest, AVaultReKeyedUnderTheWindowIsLeftAloneUntilTheNextStart) {
   StoreRecords({L"甲", L"乙"});
