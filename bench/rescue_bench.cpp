@@ -93,7 +93,7 @@ int main(int argc, char** argv) {
   if (copy.empty()) fail("keeping the copy");
   int rescued = 0;
   start = std::chrono::steady_clock::now();
-  if (!RescueStoreVault(path, kMarker, &rescued)) fail("the rescue");
+  if (RescueStoreVault(path, kMarker, &rescued) != kRescued) fail("the rescue");
   const double rescueMs = msSince(start);
   CloseDatabase();
   // What a wrong password costs a login once page 1 does not decrypt: the

@@ -60,7 +60,7 @@ sqlite3* OpenKeyedLikeStore(const char* path, int flags) {
   return db;
 }
 
-bool ReopenAround(const char* path, bool (*replace)(void* context), void* context) {
+ReopenResult ReopenAround(const char* path, bool (*replace)(void* context), void* context) {
   CodecKey* key = codecCopyKey(g_pDb);
   const bool stopped = WritesStopped();
   CloseDatabase();
@@ -69,8 +69,16 @@ bool ReopenAround(const char* path, bool (*replace)(void* context), void* contex
   bool opened = sqlite3_open(path, &g_pDb) == SQLITE_OK && codecAttachKey(g_pDb, key) == SQLITE_OK;
   codecFreeKey(key);
   if (g_pDb != nullptr) sqlite3_busy_timeout(g_pDb, kBusyTimeoutMs);
+  // A file put in place must read under the key before the store goes on
+  // with it; the one left in place may be the damaged one, which need not.
+  if (opened && replaced)
+    opened = sqlite3_exec(g_pDb, "select count(*) from key", nullptr, nullptr, nullptr) == SQLITE_OK;
+  // Never a handle that failed, or one without the key: nothing more is
+  // read or written through it.
+  if (!opened) CloseDatabase();
   if (stopped) StopWrites();
-  return replaced && opened;
+  if (!replaced) return kNotReplaced;
+  return opened ? kReopened : kReplacedNotReopened;
 }
 
 void StopWrites() { sqlite3_exec(g_pDb, "PRAGMA query_only=1", nullptr, nullptr, nullptr); }

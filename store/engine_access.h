@@ -37,10 +37,18 @@ sqlite3* OpenKeyedLikeStore(const char* path, int flags);
 // Returns the engine's result code.
 int AttachStoreKey(sqlite3* db);
 
+// How ReopenAround ended.
+enum ReopenResult {
+  kReopened,             // replace worked, and the connection reads what it put in place
+  kNotReplaced,          // replace failed; the connection is open on path again (closed if that failed too)
+  kReplacedNotReopened,  // replace worked, but the file it put in place does not open and read under the
+                         // key: the connection stays closed, and every statement fails
+};
+
 // Closes the store's connection, runs replace (which may put another file
 // in place of the database), and opens the connection again on path under
-// the same key, whatever replace did. True when both worked.
-bool ReopenAround(const char* path, bool (*replace)(void* context), void* context);
+// the same key, whatever replace did.
+ReopenResult ReopenAround(const char* path, bool (*replace)(void* context), void* context);
 
 // From now on the store's connection refuses every write.
 void StopWrites();

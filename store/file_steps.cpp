@@ -3,6 +3,7 @@
 #ifdef _WIN32
 #include <windows.h>
 #else
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,6 +12,7 @@
 #include <cstdio>
 #endif
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -28,6 +30,32 @@ std::wstring Wide(const std::string& text) {
   std::wstring wide(static_cast<std::size_t>(units), L'\0');
   ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(), units);
   return wide;
+}
+
+std::string Utf8(const wchar_t* text) {
+  const int bytes = ::WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
+  if (bytes <= 1) return std::string();
+  std::string utf8(static_cast<std::size_t>(bytes), '\0');
+  ::WideCharToMultiByte(CP_UTF8, 0, text, -1, utf8.data(), bytes, nullptr, nullptr);
+  utf8.pop_back();  // the terminator
+  return utf8;
+}
+
+HANDLE OpenToRead(const std::string& path) {
+  return ::CreateFileW(Wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                       nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+// Reads up to count bytes; fewer only at the end of the file.
+bool ReadChunk(HANDLE file, char* bytes, std::size_t count, std::size_t* got) {
+  *got = 0;
+  while (*got < count) {
+    DWORD read = 0;
+    if (!::ReadFile(file, bytes + *got, static_cast<DWORD>(count - *got), &read, nullptr)) return false;
+    if (read == 0) break;
+    *got += read;
+  }
+  return true;
 }
 
 bool CopyContent(HANDLE from, HANDLE to) {
@@ -59,9 +87,7 @@ bool RenameReplacing(const std::string& from, const std::string& to) {
 }
 
 bool CopyToNewFile(const std::string& from, const std::string& to) {
-  HANDLE source =
-      ::CreateFileW(Wide(from).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE source = OpenToRead(from);
   if (source == INVALID_HANDLE_VALUE) return false;
   const std::wstring target = Wide(to);
   HANDLE copy = ::CreateFileW(target.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -75,6 +101,50 @@ bool CopyToNewFile(const std::string& from, const std::string& to) {
   if (copied && closed) return true;
   ::DeleteFileW(target.c_str());
   return false;
+}
+
+bool RemoveFileNamed(const std::string& path) {
+  if (::DeleteFileW(Wide(path).c_str())) return true;
+  const DWORD error = ::GetLastError();
+  return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+}
+
+std::vector<std::string> FilesNamedLike(const std::string& pathPrefix) {
+  std::vector<std::string> paths;
+  const std::string::size_type slash = pathPrefix.find_last_of("/\\");
+  const std::string folder = slash == std::string::npos ? std::string() : pathPrefix.substr(0, slash + 1);
+  WIN32_FIND_DATAW found;
+  HANDLE search = ::FindFirstFileW(Wide(pathPrefix + "*").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return paths;
+  do {
+    // The search also matches short 8.3 names: the long one must begin so too.
+    const std::string name = Utf8(found.cFileName);
+    if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 &&
+        name.compare(0, pathPrefix.size() - folder.size(), pathPrefix, folder.size()) == 0) {
+      paths.push_back(folder + name);
+    }
+  } while (::FindNextFileW(search, &found));
+  ::FindClose(search);
+  return paths;
+}
+
+bool SameContent(const std::string& a, const std::string& b) {
+  HANDLE first = OpenToRead(a);
+  HANDLE second = first != INVALID_HANDLE_VALUE ? OpenToRead(b) : INVALID_HANDLE_VALUE;
+  bool same = second != INVALID_HANDLE_VALUE;
+  std::vector<char> one(kCopyChunk);
+  std::vector<char> other(kCopyChunk);
+  while (same) {
+    std::size_t gotOne = 0;
+    std::size_t gotOther = 0;
+    same = ReadChunk(first, one.data(), one.size(), &gotOne) &&
+           ReadChunk(second, other.data(), other.size(), &gotOther) && gotOne == gotOther &&
+           std::equal(one.begin(), one.begin() + static_cast<std::ptrdiff_t>(gotOne), other.begin());
+    if (gotOne == 0) break;
+  }
+  if (second != INVALID_HANDLE_VALUE) ::CloseHandle(second);
+  if (first != INVALID_HANDLE_VALUE) ::CloseHandle(first);
+  return same;
 }
 
 #else
@@ -153,6 +223,63 @@ bool CopyToNewFile(const std::string& from, const std::string& to) {
   }
   ::unlink(to.c_str());
   return false;
+}
+
+bool RemoveFileNamed(const std::string& path) { return ::unlink(path.c_str()) == 0 || errno == ENOENT; }
+
+std::vector<std::string> FilesNamedLike(const std::string& pathPrefix) {
+  std::vector<std::string> paths;
+  const std::string::size_type slash = pathPrefix.find_last_of('/');
+  const std::string folder = slash == std::string::npos ? std::string() : pathPrefix.substr(0, slash + 1);
+  const std::string start = pathPrefix.substr(folder.size());
+  DIR* listing = ::opendir(folder.empty() ? "." : folder.c_str());
+  if (listing == nullptr) return paths;
+  while (const dirent* entry = ::readdir(listing)) {
+    const std::string path = folder + entry->d_name;
+    struct stat info;
+    if (std::string(entry->d_name).compare(0, start.size(), start) == 0 && ::lstat(path.c_str(), &info) == 0 &&
+        S_ISREG(info.st_mode)) {
+      paths.push_back(path);
+    }
+  }
+  ::closedir(listing);
+  return paths;
+}
+
+namespace {
+
+// Reads up to count bytes; fewer only at the end of the file.
+bool ReadChunk(int fd, char* bytes, std::size_t count, std::size_t* got) {
+  *got = 0;
+  while (*got < count) {
+    const ssize_t read = ::read(fd, bytes + *got, count - *got);
+    if (read < 0 && errno == EINTR) continue;
+    if (read < 0) return false;
+    if (read == 0) break;
+    *got += static_cast<std::size_t>(read);
+  }
+  return true;
+}
+
+}  // namespace
+
+bool SameContent(const std::string& a, const std::string& b) {
+  const int first = ::open(a.c_str(), O_RDONLY | O_CLOEXEC);
+  const int second = first >= 0 ? ::open(b.c_str(), O_RDONLY | O_CLOEXEC) : -1;
+  bool same = second >= 0;
+  std::vector<char> one(kCopyChunk);
+  std::vector<char> other(kCopyChunk);
+  while (same) {
+    std::size_t gotOne = 0;
+    std::size_t gotOther = 0;
+    same = ReadChunk(first, one.data(), one.size(), &gotOne) &&
+           ReadChunk(second, other.data(), other.size(), &gotOther) && gotOne == gotOther &&
+           std::equal(one.begin(), one.begin() + static_cast<std::ptrdiff_t>(gotOne), other.begin());
+    if (gotOne == 0) break;
+  }
+  if (second >= 0) ::close(second);
+  if (first >= 0) ::close(first);
+  return same;
 }
 
 #endif

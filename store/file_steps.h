@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 // Whether anything bears the name; when that cannot be told, something does.
 bool NameTaken(const std::string& path);
@@ -20,3 +21,14 @@ bool RenameReplacing(const std::string& from, const std::string& to);
 // the whole copy is on the disk. On failure nothing is left under to unless
 // something bore that name already.
 bool CopyToNewFile(const std::string& from, const std::string& to);
+
+// Removes the file that bears the name; true when nothing bears it
+// afterwards (a folder is never removed).
+bool RemoveFileNamed(const std::string& path);
+
+// The paths of the files in the folder of pathPrefix whose names begin with
+// its last part, in no particular order.
+std::vector<std::string> FilesNamedLike(const std::string& pathPrefix);
+
+// Whether both files can be read and hold the same bytes.
+bool SameContent(const std::string& a, const std::string& b);

@@ -4,7 +4,6 @@
 #include "store/engine_access.h"
 #include "store/new_vault.h"
 #include "store/text_convert.h"
-#include "store/vault_rescue.h"
 #include "zarvik_settings.h"
 
 #include <sqlite3.h>
@@ -162,12 +161,14 @@ BOOL CPasswordStore::CreateVault(const CString& dbPath, const CString& password)
   return created;
 }
 
-CString CPasswordStore::KeepDamagedCopy(const CString& dbPath) {
-  const std::string copy = ::KeepDamagedCopy(WideToUtf8(dbPath));
+CString CPasswordStore::KeepDamagedCopy(const CString& dbPath, BOOL* earlier) {
+  bool earlierCopy = false;
+  const std::string copy = ::KeepDamagedCopy(WideToUtf8(dbPath), &earlierCopy);
+  if (earlier != nullptr) *earlier = earlierCopy;
   return Utf8ToWide(copy.data(), static_cast<int>(copy.size()));
 }
 
-BOOL CPasswordStore::RescueRecords(const CString& dbPath, int& rescued) {
+RescueOutcome CPasswordStore::RescueRecords(const CString& dbPath, int& rescued) {
   return RescueStoreVault(WideToUtf8(dbPath), WideToUtf8(CString(ZARVIK_MARKER)), &rescued);
 }
 

@@ -10,6 +10,7 @@
 
 #include "framework/cstring.h"
 #include "framework/cstring_array.h"
+#include "store/vault_rescue.h"
 
 #include <initializer_list>
 
@@ -68,12 +69,14 @@ class CPasswordStore {
 
   // A damaged vault. KeepDamagedCopy copies the file at dbPath (and its
   // journal) to dbPath.damaged-YYYYMMDD-HHMMSS beside it, never overwriting;
-  // the copy's path, or empty when no copy could be made.
-  static CString KeepDamagedCopy(const CString& dbPath);
+  // the copy's path, or empty when no copy could be made. A copy made
+  // earlier of the same bytes serves again, and earlier (if given) says so.
+  static CString KeepDamagedCopy(const CString& dbPath, BOOL* earlier = nullptr);
   // Rescues every record that can still be read into a new vault under this
   // store's key, all or nothing, put in place of dbPath (the open vault);
-  // the store goes on with it. On failure the file is as it was.
-  BOOL RescueRecords(const CString& dbPath, int& rescued);
+  // the store goes on with it. How it ended (see RescueOutcome): unless
+  // rescued or not reopened, the file is as it was.
+  RescueOutcome RescueRecords(const CString& dbPath, int& rescued);
   // Whether this store's key is the vault's own although the marker cannot
   // be read because page 1 no longer decrypts to a database (damaged): the
   // marker is still found on its own page under the key. Another key finds

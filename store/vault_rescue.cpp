@@ -9,7 +9,6 @@
 #include <sqlite3recover.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <ctime>
 #include <set>
 
@@ -179,22 +178,45 @@ bool PutInPlace(void* dbPath) { return PutVaultInPlace(*static_cast<const std::s
 
 }  // namespace
 
-std::string KeepDamagedCopy(const std::string& dbPath) {
+std::string UnfinishedCopyPath(const std::string& dbPath) { return dbPath + ".damaged.new"; }
+
+std::string KeepDamagedCopy(const std::string& dbPath, bool* earlier) {
+  if (earlier != nullptr) *earlier = false;
   const std::string journal = dbPath + "-journal";
-  const std::string base = dbPath + ".damaged-" + LocalTimeStamp();
+  const bool withJournal = NameTaken(journal);
+  const std::string prefix = dbPath + ".damaged-";
+  for (const std::string& copy : FilesNamedLike(prefix)) {
+    if (copy.size() >= 8 && copy.compare(copy.size() - 8, 8, "-journal") == 0) continue;
+    if (SameContent(dbPath, copy) &&
+        (withJournal ? SameContent(journal, copy + "-journal") : !NameTaken(copy + "-journal"))) {
+      if (earlier != nullptr) *earlier = true;
+      return copy;
+    }
+  }
+  const std::string unfinished = UnfinishedCopyPath(dbPath);
+  const std::string unfinishedJournal = unfinished + "-journal";
+  const auto removeUnfinished = [&] {
+    const bool journalGone = RemoveFileNamed(unfinishedJournal);
+    return RemoveFileNamed(unfinished) && journalGone;
+  };
+  // What a copy cut short left goes first.
+  if (!removeUnfinished()) return std::string();
+  if (!CopyToNewFile(dbPath, unfinished) || (withJournal && !CopyToNewFile(journal, unfinishedJournal))) {
+    removeUnfinished();
+    return std::string();
+  }
+  const std::string base = prefix + LocalTimeStamp();
   for (int n = 1; n <= kMostCopiesPerSecond; ++n) {
     const std::string copy = n == 1 ? base : base + "-" + std::to_string(n);
     if (NameTaken(copy) || NameTaken(copy + "-journal")) continue;
-    if (!CopyToNewFile(dbPath, copy)) {
-      if (NameTaken(copy)) continue;  // taken in the meantime
-      return std::string();
-    }
-    if (NameTaken(journal) && !CopyToNewFile(journal, copy + "-journal")) {
-      std::remove(copy.c_str());
-      return std::string();
+    if (withJournal && !RenameWithoutReplacing(unfinishedJournal, copy + "-journal")) break;
+    if (!RenameWithoutReplacing(unfinished, copy)) {
+      if (withJournal) RemoveFileNamed(copy + "-journal");
+      break;
     }
     return copy;
   }
+  removeUnfinished();
   return std::string();
 }
 
@@ -229,16 +251,25 @@ bool MarkerSurvives(const std::string& dbPath, const std::string& marker) {
   return found;
 }
 
-bool RescueStoreVault(const std::string& dbPath, const std::string& marker, int* rescued) {
+RescueOutcome RescueStoreVault(const std::string& dbPath, const std::string& marker, int* rescued) {
   *rescued = 0;
+  // The engine rolls a hot journal back at every read of the store, so one
+  // still there is another program's change in progress, or one the engine
+  // could not play back: the pages may be half of a change, and putting a
+  // new vault in place would take the journal away.
+  if (NameTaken(dbPath + "-journal")) return kRescueJournalBeside;
   std::vector<VaultRecord> records;
   sqlite3* pages = OpenPagesInMemory(dbPath);
   bool ok = pages != nullptr && RecoverRecords(pages, &records);
   sqlite3_close(pages);
   ok = ok && BuildVaultBeside(dbPath, AttachStoreKey, marker, records);
-  if (!ok) return false;
+  if (!ok) return kRescueFailed;
   std::string path = dbPath;
-  if (!ReopenAround(dbPath.c_str(), PutInPlace, &path)) return false;
+  switch (ReopenAround(dbPath.c_str(), PutInPlace, &path)) {
+    case kReopened: break;
+    case kNotReplaced: return kRescueFailed;
+    case kReplacedNotReopened: *rescued = static_cast<int>(records.size()); return kRescueNotReopened;
+  }
   *rescued = static_cast<int>(records.size());
-  return true;
+  return kRescued;
 }

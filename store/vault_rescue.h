@@ -13,10 +13,18 @@ struct sqlite3;
 // Copies the vault at dbPath (and its rollback journal, if one lies beside
 // it, to the copy's name with "-journal" appended) to
 // dbPath + ".damaged-YYYYMMDD-HHMMSS" in local time, with "-2", "-3" ...
-// appended when that name is taken. Never overwrites anything; returns the
-// copy's path once the copies are whole and on the disk, or the empty text
-// when they could not be made (then nothing new is left).
-std::string KeepDamagedCopy(const std::string& dbPath);
+// appended when that name is taken. A copy made earlier of the same bytes
+// (and the same journal, or none) serves again: then no new copy is made and
+// *earlier (if given) becomes true. The copies are made under unfinished
+// names and take their own names only when whole and on the disk, the
+// journal's first, so that a copy cut short never stands under a copy's
+// name. Never overwrites anything; returns the copy's path, or the empty
+// text when no copy could be made (then nothing new is left).
+std::string KeepDamagedCopy(const std::string& dbPath, bool* earlier = nullptr);
+
+// The name under which KeepDamagedCopy makes a copy before it is whole
+// (its journal's: with "-journal" appended).
+std::string UnfinishedCopyPath(const std::string& dbPath);
 
 // Every record that SQLite's recovery extension can still read from the
 // database open on db (keyed, if at all): the rows of table password, and
@@ -32,9 +40,19 @@ bool RecoverRecords(sqlite3* db, std::vector<VaultRecord>* out);
 // decrypts to a database (damaged), where another key finds nothing.
 bool MarkerSurvives(const std::string& dbPath, const std::string& marker);
 
+// How a rescue ended.
+enum RescueOutcome {
+  kRescued,              // the new vault is in place, and the store's connection reads it
+  kRescueFailed,         // dbPath is as it was, and the store stays on it
+  kRescueJournalBeside,  // not tried: a rollback journal lies beside dbPath, whose pages may be half
+                         // of a change; dbPath is as it was, and the store stays on it
+  kRescueNotReopened,    // the new vault is in place, but the store's connection could not read it:
+                         // the store is closed, and nothing more is written
+};
+
 // Rescues the store's vault at dbPath: recovers its records from its pages
 // read through a connection keyed as the store's, builds a new vault of them beside it
 // under the same key, all or nothing, and puts it in place of dbPath, with
-// the store's connection moved onto it. On failure dbPath is as it was and
-// the store stays on it. rescued: how many records the new vault holds.
-bool RescueStoreVault(const std::string& dbPath, const std::string& marker, int* rescued);
+// the store's connection moved onto it. rescued: how many records the new
+// vault holds.
+RescueOutcome RescueStoreVault(const std::string& dbPath, const std::string& marker, int* rescued);

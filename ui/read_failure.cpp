@@ -12,32 +12,45 @@ constexpr UINT kNotice = MB_OK | MB_ICONEXCLAMATION;
 // then the user chooses between a rescue and the records as they read.
 // Whatever is not rescued is never written to: the store stops writing
 // until the next start.
-BOOL AnswerDamage() {
+ReadAnswer AnswerDamage() {
   // Once answered, a later read of the same damage shows what it can.
-  if (g_pStore->IsWritingStopped()) return FALSE;
+  if (g_pStore->IsWritingStopped()) return kShowAsRead;
   const CString where = AsWindowsPath(g_strDbPath);
-  const CString copy = CPasswordStore::KeepDamagedCopy(g_strDbPath);
+  BOOL earlier = FALSE;
+  const CString copy = CPasswordStore::KeepDamagedCopy(g_strDbPath, &earlier);
   CString text;
   if (copy.IsEmpty()) {
     g_pStore->StopWriting();
     text.Format(kDamagedNoCopyMessage, where.GetString());
     AfxMessageBox(text, kNotice);
-    return FALSE;
+    return kShowAsRead;
   }
-  text.Format(kDamagedFileQuestion, where.GetString(), AsWindowsPath(copy).GetString());
+  text.Format(earlier ? kDamagedFileEarlierCopyQuestion : kDamagedFileQuestion, where.GetString(),
+              AsWindowsPath(copy).GetString());
   if (AfxMessageBox(text, MB_YESNO | MB_ICONEXCLAMATION) != IDYES) {
     g_pStore->StopWriting();
-    return FALSE;
+    return kShowAsRead;
   }
   int rescued = 0;
-  if (!g_pStore->RescueRecords(g_strDbPath, rescued)) {
-    g_pStore->StopWriting();
-    AfxMessageBox(kRescueFailedMessage, kNotice);
-    return FALSE;
+  switch (g_pStore->RescueRecords(g_strDbPath, rescued)) {
+    case kRescued:
+      text.Format(kRescuedMessage, rescued);
+      AfxMessageBox(text, kNotice);
+      return kReadAgain;
+    case kRescueNotReopened:
+      // The store is closed: nothing more can be read or written.
+      text.Format(kRescuedNotReopenedMessage, rescued);
+      AfxMessageBox(text, kNotice);
+      return kEndWindow;
+    case kRescueJournalBeside:
+      g_pStore->StopWriting();
+      AfxMessageBox(kRescueJournalMessage, kNotice);
+      return kShowAsRead;
+    case kRescueFailed: break;
   }
-  text.Format(kRescuedMessage, rescued);
-  AfxMessageBox(text, kNotice);
-  return TRUE;
+  g_pStore->StopWriting();
+  AfxMessageBox(kRescueFailedMessage, kNotice);
+  return kShowAsRead;
 }
 
 }  // namespace
@@ -48,15 +61,24 @@ CString AsWindowsPath(const CString& path) {
   return windows;
 }
 
-BOOL AnswerReadFailure(ReadOutcome outcome) {
+ReadAnswer AnswerReadFailure(ReadOutcome outcome) {
   switch (outcome) {
-    case kReadComplete: return FALSE;
-    case kReadUnavailable: AfxMessageBox(kUnreadableNowMessage, kNotice); return FALSE;
+    case kReadComplete: return kShowAsRead;
+    case kReadUnavailable: AfxMessageBox(kUnreadableNowMessage, kNotice); return kShowAsRead;
     case kReadReplaced:
       g_pStore->StopWriting();
       AfxMessageBox(kChangedOutsideMessage, kNotice);
-      return FALSE;
-    case kReadDamaged: return AnswerDamage();
+      return kShowAsRead;
+    case kReadDamaged: {
+      // Its question runs a message loop, which may dispatch a posted reload
+      // that meets the same damage: that one shows what it reads.
+      static bool answering = false;
+      if (answering) return kShowAsRead;
+      answering = true;
+      const ReadAnswer answer = AnswerDamage();
+      answering = false;
+      return answer;
+    }
   }
-  return FALSE;
+  return kShowAsRead;
 }

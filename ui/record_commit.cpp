@@ -40,6 +40,10 @@ bool ReadStoredValue(int rowId, int column, CString& value) {
 
 void RequestReload(CListCtrl* list) { ::PostMessageW(::GetParent(list->m_hWnd), WM_RELOAD_LIST, 0, 0); }
 
+// The rows are not current (a reload met a busy file): the window has said
+// why no edit acts on them.
+bool EditRefused(CListCtrl* list) { return ::SendMessageW(::GetParent(list->m_hWnd), WM_REFUSE_STALE_EDIT, 0, 0) != 0; }
+
 // An empty text in place of a value that could not be read would be taken
 // for the stored one, and a change confirmed against it.
 void ReportUnreadable(CListCtrl* list) {
@@ -67,6 +71,10 @@ CString AutomaticRecordName() {
 
 void CCellEdit::BeginEdit(int row, int column) {
   if (!CanEditCell(row, column)) return;
+  if (EditRefused(m_pList)) {
+    HideEditor();  // an edit moved here by a key ends uncommitted
+    return;
+  }
   const ROWDATA* data = RowDataOf(m_pList, row);
   CString text = m_pList->GetItemText(row, column);
   const CSecretTexts secrets{&text};
@@ -104,6 +112,11 @@ void CCellEdit::CommitEdit() {
     return;
   }
   m_nRow = row;
+  if (EditRefused(list)) {
+    m_nRow = -1;  // no key moves on to another stale row
+    HideEditor();
+    return;
+  }
   const int column = m_nColumn;
   CString text;
   const CSecretTexts secrets{&text};

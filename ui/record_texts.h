@@ -47,6 +47,10 @@ constexpr const wchar_t* kUnreadableValueMessage =
 // program holds it, or the disk failed to answer):
 constexpr const wchar_t* kUnreadableNowMessage =
     L"现在读不出密码文件，可能有别的程序正在使用它。\n\n什么都没有改动。请稍后再试一次。";
+// Rows kept from the last read that worked, while the file still cannot be
+// read: no edit acts on them.
+constexpr const wchar_t* kStaleRowsMessage =
+    L"现在读不出密码文件，列表里灰色的记录可能不是最新的，不能修改。\n\n请稍后再试一次。";
 // The file no longer opens under this window's key:
 constexpr const wchar_t* kChangedOutsideMessage =
     L"密码文件在这个窗口之外被修改过（可能被替换了或者改了密码），这个窗口不能再读写它。\n\n"
@@ -55,8 +59,19 @@ constexpr const wchar_t* kChangedOutsideMessage =
 constexpr const wchar_t* kDamagedFileQuestion =
     L"密码文件已损坏，有些记录读不出来。\n\n文件位置：%s\n原文件已另存为：%s\n\n"
     L"是否把所有还能读出的记录救到一个新的密码文件里?";
+// The same, when a copy made earlier holds the same bytes and no new one was made.
+constexpr const wchar_t* kDamagedFileEarlierCopyQuestion =
+    L"密码文件已损坏，有些记录读不出来。\n\n文件位置：%s\n原文件以前已另存为：%s（内容相同，这次没有再存一份）\n\n"
+    L"是否把所有还能读出的记录救到一个新的密码文件里?";
 // %d: how many records the new file holds.
 constexpr const wchar_t* kRescuedMessage = L"已救出%d条记录。";
+// %d: how many records the new file holds, which this run could not open.
+constexpr const wchar_t* kRescuedNotReopenedMessage =
+    L"已把%d条记录救到一个新的密码文件里，但是现在打不开这个新文件。\n\n程序将关闭，请重新启动程序。";
+// A rollback journal beside the file: a change that did not finish.
+constexpr const wchar_t* kRescueJournalMessage =
+    L"没有救出记录：密码文件还有一次没有完成的修改（旁边的 -journal 文件），现在救出的记录可能不完整。\n\n"
+    L"密码文件保持原样，没有改动。请关闭可能在使用它的程序，然后重新启动本程序。";
 constexpr const wchar_t* kRescueFailedMessage = L"没能救出记录：密码文件保持原样，没有改动。列表里只显示能读出的记录。";
 // %s: the file's path.
 constexpr const wchar_t* kDamagedNoCopyMessage =

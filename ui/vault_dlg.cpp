@@ -64,6 +64,8 @@ BEGIN_MESSAGE_MAP(CVaultDlg, CDialog)
   ON_COMMAND(ID_DELETE_RECORD, &CVaultDlg::OnDeleteRecord)
   ON_COMMAND(ID_NEW_RECORD, &CVaultDlg::OnNewRecord)
   ON_MESSAGE(WM_RELOAD_LIST, &CVaultDlg::OnReloadList)
+  ON_MESSAGE(WM_REFUSE_STALE_EDIT, &CVaultDlg::OnRefuseStaleEdit)
+  ON_NOTIFY(NM_CUSTOMDRAW, IDC_RECORD_LIST, &CVaultDlg::OnCustomDrawList)
   ON_NOTIFY(LVN_KEYDOWN, IDC_RECORD_LIST, &CVaultDlg::OnKeyDownList)
   ON_NOTIFY(NM_SETFOCUS, IDC_RECORD_LIST, &CVaultDlg::OnSetFocusList)
   ON_MESSAGE(WM_CONTEXTMENU, &CVaultDlg::OnContextMenu)
@@ -140,13 +142,33 @@ void CVaultDlg::InsertRow(int row, const wchar_t* name, const wchar_t* userName,
   m_list.SetItemData(row, reinterpret_cast<DWORD_PTR>(new ROWDATA{row, rowId}));
 }
 
-void CVaultDlg::FillList() {
+void CVaultDlg::FillList() { AnswerRead(ReadRows()); }
+
+void CVaultDlg::AnswerRead(ReadOutcome outcome) {
+  if (outcome == kReadComplete) return;
+  // The list must not pass for the whole vault; a rescued vault is read again.
+  switch (AnswerReadFailure(outcome)) {
+    case kShowAsRead: break;
+    case kReadAgain: FillList(); break;
+    case kEndWindow: EndDialog(IDCANCEL); break;
+  }
+}
+
+ReadOutcome CVaultDlg::ReadRows() {
+  CStringArray records;
+  const ReadOutcome outcome = g_pStore ? g_pStore->ReadAllRecords(records) : kReadComplete;
+  if (outcome == kReadUnavailable) {
+    // No record may look deleted because another program holds the file.
+    records.SecureRemoveAll();
+    m_bRowsStale = true;
+    ::InvalidateRect(m_list.m_hWnd, nullptr, TRUE);
+    return outcome;
+  }
+  m_bRowsStale = false;
   // A list that redraws after every insert takes seconds for thousands of
   // rows; it is drawn once, when they all stand.
   m_list.SendMessage(WM_SETREDRAW, FALSE);
   ClearList();
-  CStringArray records;
-  const ReadOutcome outcome = g_pStore ? g_pStore->ReadAllRecords(records) : kReadComplete;
   for (int first = 0, n = 0; first + 3 < records.GetSize(); first += 4, ++n) {
     int rowId = 0;
     if (swscanf(records[first], L"%d", &rowId) != 1) rowId = 0;
@@ -156,8 +178,53 @@ void CVaultDlg::FillList() {
   records.SecureRemoveAll();
   m_list.SendMessage(WM_SETREDRAW, TRUE);
   ::InvalidateRect(m_list.m_hWnd, nullptr, TRUE);
-  // The list must not pass for the whole vault; a rescued vault is read again.
-  if (outcome != kReadComplete && AnswerReadFailure(outcome)) FillList();
+  return outcome;
+}
+
+BOOL CVaultDlg::RefuseStaleRows() {
+  if (!m_bRowsStale) return FALSE;
+  AfxMessageBox(kStaleRowsMessage, MB_OK | MB_ICONEXCLAMATION);
+  return TRUE;
+}
+
+BOOL CVaultDlg::RetryStaleRows(const MSG* msg) {
+  if (!m_bRowsStale) return FALSE;
+  const bool click = msg->message == WM_LBUTTONDOWN || msg->message == WM_RBUTTONDOWN ||
+                     msg->message == WM_LBUTTONDBLCLK || msg->message == WM_RBUTTONDBLCLK;
+  const HWND search = ::GetDlgItem(m_hWnd, IDC_SEARCH);
+  const HWND add = ::GetDlgItem(m_hWnd, IDC_ADD_RECORD);
+  if (click && (msg->hwnd == m_list.m_hWnd || msg->hwnd == add)) {
+    const ReadOutcome outcome = ReadRows();
+    if (outcome == kReadUnavailable) {
+      RefuseStaleRows();
+    } else {
+      AnswerRead(outcome);
+    }
+    return TRUE;
+  }
+  // Keys that only move the focus away or end the window try nothing.
+  const WPARAM key = msg->wParam;
+  if (msg->message == WM_KEYDOWN && (msg->hwnd == m_list.m_hWnd || msg->hwnd == search) && key != VK_TAB &&
+      key != VK_ESCAPE && key != VK_SHIFT && key != VK_CONTROL && key != VK_MENU) {
+    // A key that begins an edit meets the editor's own refusal if this fails.
+    const ReadOutcome outcome = ReadRows();
+    if (outcome != kReadUnavailable) AnswerRead(outcome);
+  }
+  return FALSE;
+}
+
+LRESULT CVaultDlg::OnRefuseStaleEdit(WPARAM, LPARAM) { return RefuseStaleRows(); }
+
+// Rows that are not current are drawn in the grey of disabled text.
+void CVaultDlg::OnCustomDrawList(NMHDR* pNMHDR, LRESULT* pResult) {
+  NMLVCUSTOMDRAW* draw = reinterpret_cast<NMLVCUSTOMDRAW*>(pNMHDR);
+  *pResult = CDRF_DODEFAULT;
+  if (!m_bRowsStale) return;
+  if (draw->nmcd.dwDrawStage == CDDS_PREPAINT) {
+    *pResult = CDRF_NOTIFYITEMDRAW;
+  } else if (draw->nmcd.dwDrawStage == CDDS_ITEMPREPAINT) {
+    draw->clrText = ::GetSysColor(COLOR_GRAYTEXT);
+  }
 }
 
 void CVaultDlg::AppendNewRecordRow() {
@@ -228,6 +295,7 @@ void CVaultDlg::ShowPopupMenu(UINT menuId, CPoint point) {
 // --- commands ---
 
 void CVaultDlg::OnDeleteRecord() {
+  if (RefuseStaleRows()) return;
   const int row = m_list.GetNextItem(-1, LVNI_SELECTED);
   if (row < 0 || IsNewRecordRow(row)) return;
   // The record, not its row: a reload while the question waits may put

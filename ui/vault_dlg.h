@@ -7,10 +7,15 @@
 
 #include "framework/dialog.h"
 #include "framework/list_ctrl.h"
+#include "store/password_store.h"
 #include "ui/cell_edit.h"
 
 // Posted to the main window to reload the list from the store; no parameters.
 #define WM_RELOAD_LIST (WM_USER + 100)
+// Sent by a cell editor to its list's parent before an edit begins or is
+// committed; no parameters. Nonzero refuses the edit: the rows are not
+// current (a reload met a busy file), and the window has said so.
+#define WM_REFUSE_STALE_EDIT (WM_USER + 101)
 
 // The item data of every row of the record list, owned by the main window.
 struct ROWDATA {
@@ -45,6 +50,8 @@ class CVaultDlg : public CDialog {
   afx_msg void OnDeleteRecord();
   afx_msg void OnNewRecord();
   afx_msg LRESULT OnReloadList(WPARAM, LPARAM);
+  afx_msg LRESULT OnRefuseStaleEdit(WPARAM, LPARAM);
+  afx_msg void OnCustomDrawList(NMHDR* pNMHDR, LRESULT* pResult);
   afx_msg void OnDestroy();
   // The keyboard (vault_keys.cpp).
   afx_msg void OnKeyDownList(NMHDR* pNMHDR, LRESULT* pResult);
@@ -56,8 +63,24 @@ class CVaultDlg : public CDialog {
  private:
   friend class VaultWindowProbe;  // the benchmark times the window's own steps
 
-  // Reloads every row from the store, in store order.
+  // Reloads every row from the store, in store order, and answers a read
+  // that failed.
   void FillList();
+  // Reads every record into the rows, in store order. A read that meets a
+  // busy file (kReadUnavailable) keeps the rows that were shown, marked as
+  // not current, until a read works.
+  ReadOutcome ReadRows();
+  // Tells the user about a read that stopped short, and does what the
+  // answer asks (read again after a rescue, or end the window).
+  void AnswerRead(ReadOutcome outcome);
+  // While the rows are not current: TRUE, after saying why no edit can act
+  // on them; otherwise FALSE.
+  BOOL RefuseStaleRows();
+  // A click on the list or the add button, or a key in the list or the
+  // search field, while the rows are not current: the read is tried again
+  // first. TRUE when the act is used up (a click: the list it aimed at has
+  // moved, or is refused).
+  BOOL RetryStaleRows(const MSG* msg);
   // Frees every row's ROWDATA and deletes the rows.
   void ClearList();
   // Appends the new-record row with its placeholders.
@@ -78,6 +101,9 @@ class CVaultDlg : public CDialog {
   void ShowPopupMenu(UINT menuId, CPoint point);
 
   HICON m_hIcon;
+  // The rows are what the last read that worked showed; the store could not
+  // be read since (greyed; no edit acts on them).
+  bool m_bRowsStale = false;
   CCellEdit m_editName;
   CCellEdit m_editUserName;
   CCellEdit m_editPassword;

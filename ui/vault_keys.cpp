@@ -18,6 +18,7 @@ bool ShiftHeld() { return (::GetKeyState(VK_SHIFT) & 0x8000) != 0; }
 // here. Its key-up is kept from the default handling too, so that F10 does
 // not also enter the menu-bar mode.
 BOOL CVaultDlg::PreTranslateMessage(MSG* pMsg) {
+  if (RetryStaleRows(pMsg)) return TRUE;
   if (pMsg->hwnd == m_list.m_hWnd && pMsg->wParam == VK_F10 && ShiftHeld()) {
     if (pMsg->message == WM_SYSKEYDOWN || pMsg->message == WM_KEYDOWN) {
       SendMessage(WM_CONTEXTMENU, reinterpret_cast<WPARAM>(m_list.m_hWnd), MAKELPARAM(-1, -1));

@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -93,5 +95,56 @@ TEST_F(EngineAccessTest, AnotherConnectionCanBeKeyedLikeTheStores) {
   EXPECT_FALSE(readRecords(plain, &records));
   sqlite3_close(plain);
 }
+
+// The file put in place around a reopen: one that reads under the key goes
+// on as the store's; one that does not (here a vault under another key)
+// leaves the store closed, refusing every statement and writing nothing,
+// and says that the file was replaced all the same.
+struct ReopenCase {
+  const char* name;
+  const char* keyPutInPlace;
+  ReopenResult result;
+};
+
+void PrintTo(const ReopenCase& c, std::ostream* out) { *out << c.name; }
+
+class ReopenTest : public EngineAccessTest, public ::testing::WithParamInterface<ReopenCase> {};
+
+TEST_P(ReopenTest, GoesOnOnlyWithAFileThatReadsUnderTheKey) {
+  const std::string path = dir.file("mydb.dat");
+  const std::string other = dir.file("other.dat");
+  createVault(path, "竹影", sampleRecords(2));
+  createVault(other, GetParam().keyPutInPlace, sampleRecords(5));
+  ASSERT_TRUE(OpenDatabase(path.c_str(), "竹影"));
+  std::pair<std::string, std::string> names{other, path};
+  const ReopenResult result = ReopenAround(
+      path.c_str(),
+      [](void* context) {
+        const auto* names = static_cast<std::pair<std::string, std::string>*>(context);
+        return std::remove(names->second.c_str()) == 0 && std::rename(names->first.c_str(), names->second.c_str()) == 0;
+      },
+      &names);
+  EXPECT_EQ(GetParam().result, result);
+  const Bytes putInPlace = readFileBytes(path);
+  Rows rows;
+  if (result == kReopened) {
+    EXPECT_TRUE(QueryStatement("select count(*) from password", {}, collect, &rows));
+    EXPECT_EQ((Rows{{"5"}}), rows);
+    EXPECT_FALSE(WritesStopped());
+  } else {
+    EXPECT_TRUE(WritesStopped());
+    EXPECT_FALSE(QueryStatement("select count(*) from password", {}, collect, &rows));
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(ExecStatement("insert into password values('a','b','c')"));
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(0, LastInsertRowId());
+    EXPECT_EQ(putInPlace, readFileBytes(path));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, ReopenTest,
+                         ::testing::Values(ReopenCase{"UnderTheKey", "竹影", kReopened},
+                                           ReopenCase{"UnderAnotherKey", "another key", kReplacedNotReopened}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cwchar>
 #include <filesystem>
+#include <functional>
 #include <set>
 
 namespace {
@@ -851,7 +852,7 @@ struct DamageCase {
 
 void PrintTo(const DamageCase& c, std::ostream* out) { *out << c.name; }
 
-class DamagedVaultTest : public VaultWindowTest, public ::testing::WithParamInterface<DamageCase> {
+class DamagedVaultRunTest : public VaultWindowTest {
  protected:
   // The names the list shows, the window opened after a login with "pw".
   std::vector<CString> LogInAndList() {
@@ -869,7 +870,31 @@ class DamagedVaultTest : public VaultWindowTest, public ::testing::WithParamInte
     RunWindow();
     return shown;
   }
+
+  // 150 records, one leaf in their middle damaged; the store closed.
+  void StoreDamaged() {
+    StoreNumbered(150);
+    CloseStore();
+    damagePage(DbFile(), middleLeaf(mapPages(DbFile(), "pw"))->first);
+  }
+
+  // The copies kept beside the vault, by name.
+  std::vector<std::string> Copies() const {
+    std::vector<std::string> copies;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+      const std::string name = entry.path().filename().string();
+      if (name.rfind("mydb.dat.damaged-", 0) == 0) copies.push_back(name);
+    }
+    return copies;
+  }
+
+  // The copy's path as the messages give it.
+  CString CopyAsShown(const std::string& name) const {
+    return AsWindowsPath(g_strDataFolder + L"/" + Utf8ToWide(name.data(), static_cast<int>(name.size())));
+  }
 };
+
+class DamagedVaultTest : public DamagedVaultRunTest, public ::testing::WithParamInterface<DamageCase> {};
 
 TEST_P(DamagedVaultTest, KeepsACopyThenRescuesEveryRecordOffTheDamagedPage) {
   const DamageCase& c = GetParam();
@@ -951,6 +976,71 @@ INSTANTIATE_TEST_SUITE_P(Pages, DamagedVaultTest,
                                            DamageCase{"PageOneRescued", "one", IDYES},
                                            DamageCase{"LeafLeftAsItWas", "leaf", IDNO}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The rescue declined at each start: the one copy kept at the first serves
+// every later start (the file has not changed), and the question says where it is.
+TEST_F(DamagedVaultRunTest, DecliningAtEachStartKeepsOneCopyAndSaysWhereItIs) {
+  StoreDamaged();
+  driver.Answer({IDNO, IDNO});
+  LogInAndList();
+  CloseStore();
+  LogInAndList();
+  const std::vector<std::string> copies = Copies();
+  ASSERT_EQ(1u, copies.size());
+  ASSERT_EQ(2u, DialogDriver::MessageBoxes().size());
+  const CString where = AsWindowsPath(g_strDbPath);
+  CString first;
+  first.Format(kDamagedFileQuestion, where.GetString(), CopyAsShown(copies[0]).GetString());
+  CString second;
+  second.Format(kDamagedFileEarlierCopyQuestion, where.GetString(), CopyAsShown(copies[0]).GetString());
+  EXPECT_EQ(first, DialogDriver::MessageBoxes()[0].text);
+  EXPECT_EQ(second, DialogDriver::MessageBoxes()[1].text);
+}
+
+// Runs what is queued as a message box's own loop does: no pre-translation.
+void DispatchQueued();
+
+// The main window of this thread, however far it has come.
+HWND VaultWindowOfThisThread() {
+  HWND found = nullptr;
+  ::EnumThreadWindows(
+      ::GetCurrentThreadId(),
+      [](HWND window, LPARAM result) {
+        if (!::GetDlgItem(window, IDC_RECORD_LIST)) return TRUE;
+        *reinterpret_cast<HWND*>(result) = window;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&found));
+  return found;
+}
+
+// A reload posted while the rescue question waits, and dispatched by the
+// question's own loop, meets the same damage: it shows what it reads and
+// asks nothing more.
+TEST_F(DamagedVaultRunTest, AReloadDispatchedWhileTheRescueIsAskedAsksNothingMore) {
+  StoreDamaged();
+  driver.Then([&](HWND dlg) {
+    SetText(dlg, IDC_LOGIN_PASSWORD, L"pw");
+    Click(dlg, IDOK);
+  });
+  CLoginDlg login;
+  ASSERT_EQ(IDOK, login.DoModal());
+  std::vector<CString> asked;
+  g_whileAsked = [&](const MessageBoxRequest& request) {
+    asked.push_back(request.text);
+    if (asked.size() == 1) {
+      ::PostMessageW(VaultWindowOfThisThread(), WM_RELOAD_LIST, 0, 0);
+      DispatchQueued();
+    }
+    return IDNO;
+  };
+  AfxSetMessageBoxHook(AnswerAfterMeanwhile);
+  driver.Then([](HWND dlg) { CloseDialog(dlg); });
+  RunWindow();
+  ASSERT_EQ(1u, asked.size());
+  EXPECT_EQ(0, asked[0].Find(L"密码文件已损坏"));
+  EXPECT_EQ(1u, Copies().size());
+}
 
 // ---- a question while another program is active ---------------------------------------
 
@@ -1062,33 +1152,128 @@ class SecondConnectionTest : public VaultWindowTest {
   sqlite3* other = nullptr;
 };
 
-TEST_F(SecondConnectionTest, AReloadWhileAnotherProgramHoldsTheFileWaitsThenSaysItIsBusy) {
+// Whether the window has the list draw row 0's text grey.
+bool DrawnGrey(HWND dlg) {
+  NMLVCUSTOMDRAW draw{};
+  draw.nmcd.hdr.hwndFrom = ListOf(dlg);
+  draw.nmcd.hdr.idFrom = IDC_RECORD_LIST;
+  draw.nmcd.hdr.code = NM_CUSTOMDRAW;
+  draw.nmcd.dwDrawStage = CDDS_PREPAINT;
+  const LPARAM notify = reinterpret_cast<LPARAM>(&draw);
+  if (::SendMessageW(dlg, WM_NOTIFY, IDC_RECORD_LIST, notify) != CDRF_NOTIFYITEMDRAW) return false;
+  draw.nmcd.dwDrawStage = CDDS_ITEMPREPAINT;
+  draw.clrText = CLR_DEFAULT;
+  ::SendMessageW(dlg, WM_NOTIFY, IDC_RECORD_LIST, notify);
+  return draw.clrText == ::GetSysColor(COLOR_GRAYTEXT);
+}
+
+// The first act after the file is free, which reads it again: a click on
+// the list or on the add button is used up by that (it aimed at rows that
+// have moved); a key goes on to the list or the search field.
+struct FreeingAct {
+  const char* name;
+  std::function<void(HWND dlg)> act;
+  CString searchText;  // what the search field holds afterwards
+};
+
+void PrintTo(const FreeingAct& c, std::ostream* out) { *out << c.name; }
+
+class BusyReloadTest : public SecondConnectionTest, public ::testing::WithParamInterface<FreeingAct> {};
+
+// A key pressed and let go; the dialog's loop translates it into its character.
+void PostKey(HWND window, WPARAM key) {
+  ::PostMessageW(window, WM_KEYDOWN, key, 1);
+  ::PostMessageW(window, WM_KEYUP, key, 0xC0000001);
+}
+
+void ClickName(HWND dlg) {
+  HWND list = ListOf(dlg);
+  PostClick(list, PointAt(list, At::kCell, 0, 0), false);
+}
+
+// A reload that meets a file another program holds: the rows shown stay,
+// greyed; a click on a cell tries the read again and, the file still held,
+// is refused with the reason, as are the delete command and an edit begun
+// by a key. The first act after the file is free reads it again and shows
+// the store as it is then, in black; a click after that edits.
+TEST_P(BusyReloadTest, KeepsTheRowsGreyedAndRefusesEditsUntilTheFileReadsAgain) {
   StoreRecords({L"甲", L"乙"});
   Open();
-  std::vector<CString> whileHeld;
-  std::vector<CString> afterwards;
+  struct Seen {
+    std::vector<CString> names;
+    bool grey = false;
+    HWND editor = nullptr;
+    CString search;
+  } held, clicked, refused, freed, edited;
+  const auto see = [](HWND dlg) {
+    return Seen{Names(ListOf(dlg)), DrawnGrey(dlg), VisibleEditor(dlg), GetText(dlg, IDC_SEARCH)};
+  };
   driver
       .Then([&](HWND dlg) {
+        EXPECT_FALSE(DrawnGrey(dlg));
         ASSERT_EQ(SQLITE_OK, sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr));
         ::PostMessageW(dlg, WM_RELOAD_LIST, 0, 0);
       })
       .ThenOnSame([&](HWND dlg) {
-        whileHeld = Names(ListOf(dlg));
-        sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
-        ::PostMessageW(dlg, WM_RELOAD_LIST, 0, 0);
+        held = see(dlg);
+        ClickName(dlg);
       })
       .ThenOnSame([&](HWND dlg) {
-        afterwards = Names(ListOf(dlg));
+        clicked = see(dlg);
+        Select(ListOf(dlg), 0);
+        ::SendMessageW(dlg, WM_COMMAND, MAKEWPARAM(ID_DELETE_RECORD, 0), 0);
+        CListCtrl* list = static_cast<CListCtrl*>(CWnd::FromHandlePermanent(ListOf(dlg)));
+        ::PostMessageW(FindCellEditor(list, 0)->m_hWnd, WM_BEGINCELLEDIT, 1, 0);
+      })
+      .ThenOnSame([&](HWND dlg) {
+        refused = see(dlg);
+        // The other program changes the store and lets it go.
+        ASSERT_EQ(SQLITE_OK,
+                  sqlite3_exec(other, "insert into password values('丙','u','p'); COMMIT", nullptr, nullptr, nullptr));
+        GetParam().act(dlg);
+      })
+      .ThenOnSame([&](HWND dlg) {
+        freed = see(dlg);
+        ClickName(dlg);
+      })
+      .ThenOnSame([&](HWND dlg) {
+        edited = see(dlg);
         CloseDialog(dlg);
       });
   RunWindow();
-  ASSERT_EQ(1u, DialogDriver::MessageBoxes().size());
-  EXPECT_EQ(CString(kUnreadableNowMessage), DialogDriver::MessageBoxes()[0].text);
-  EXPECT_TRUE(whileHeld.empty());
-  EXPECT_EQ(stored, afterwards);
-  // Nothing was written: no copy, no journal.
-  EXPECT_EQ(1, std::distance(std::filesystem::directory_iterator(dir.path()), std::filesystem::directory_iterator()));
+  EXPECT_EQ(0u, unrunSteps);
+  for (const Seen& seen : {held, clicked, refused}) {
+    EXPECT_EQ(stored, seen.names);
+    EXPECT_TRUE(seen.grey);
+    EXPECT_EQ(nullptr, seen.editor);
+  }
+  const std::vector<CString> now{L"甲", L"乙", L"丙"};
+  EXPECT_EQ(now, freed.names);  // no new-record row either
+  EXPECT_FALSE(freed.grey);
+  EXPECT_EQ(nullptr, freed.editor);
+  EXPECT_EQ(GetParam().searchText, freed.search);
+  EXPECT_EQ(now, edited.names);
+  EXPECT_NE(nullptr, edited.editor);
+  std::vector<CString> texts;
+  for (const MessageBoxRequest& box : DialogDriver::MessageBoxes()) texts.push_back(box.text);
+  EXPECT_EQ((std::vector<CString>{kUnreadableNowMessage, kStaleRowsMessage, kStaleRowsMessage, kStaleRowsMessage}),
+            texts);
+  EXPECT_EQ(now, StoredNames());
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Acts, BusyReloadTest,
+    ::testing::Values(FreeingAct{"ClickOnACell", ClickName, L""},
+                      FreeingAct{"ClickOnAdd",
+                                 [](HWND dlg) {
+                                   HWND add = ::GetDlgItem(dlg, IDC_ADD_RECORD);
+                                   ::PostMessageW(add, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+                                   ::PostMessageW(add, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+                                 }},
+                      FreeingAct{"KeyInTheList", [](HWND dlg) { PostKey(ListOf(dlg), VK_DOWN); }, L""},
+                      FreeingAct{"KeyInTheSearchField", [](HWND dlg) { PostKey(::GetDlgItem(dlg, IDC_SEARCH), 'X'); },
+                                 L"x"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SecondConnectionTest, AVaultReKeyedUnderTheWindowIsLeftAloneUntilTheNextStart) {
   StoreRecords({L"甲", L"乙"});
