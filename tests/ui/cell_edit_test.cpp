@@ -379,7 +379,7 @@ TEST_F(CellEditTest, KeysCommitAndMoveTheEditorFromCellToCell) {
     bool commits;
     int nextRow;  // -1: no editor stays visible
     int nextColumn;
-    bool clearsSelection;
+    bool clearsSelection;  // where the editor moves on, or Escape ends it
   };
   const Case cases[] = {
       {"Enter", &kGrid, 2, 1, VK_RETURN, kNoModifier, true, 2, 2, true},
@@ -420,6 +420,8 @@ TEST_F(CellEditTest, KeysCommitAndMoveTheEditorFromCellToCell) {
     int beginsPosted = 0;
     CString startCellAfter;
     int selectedAfter = -1;
+    int selectedRowAfter = -1;
+    int focusedRowAfter = -1;
     dialog.steps = {
         [&](EditorDialog& d) { d.PostBegin(c.row, c.column); },
         [&](EditorDialog& d) {
@@ -436,6 +438,8 @@ TEST_F(CellEditTest, KeysCommitAndMoveTheEditorFromCellToCell) {
           commitsAfter = d.commits;  // not the commit of the focus loss as the dialog ends
           startCellAfter = d.list.GetItemText(c.row, c.column);
           selectedAfter = d.SelectedRows();
+          selectedRowAfter = d.list.GetNextItem(-1, LVNI_SELECTED);
+          focusedRowAfter = d.list.GetNextItem(-1, LVNI_FOCUSED);
           for (const PreTranslated& p : d.preTranslated) beginsPosted += p.message == WM_BEGINCELLEDIT;
         },
     };
@@ -465,7 +469,14 @@ TEST_F(CellEditTest, KeysCommitAndMoveTheEditorFromCellToCell) {
     } else {
       EXPECT_EQ(listWindow, focusAfter) << "the list takes the focus back from the hidden editor";
     }
-    EXPECT_EQ(c.clearsSelection ? 0 : 1, selectedAfter);
+    if (c.commits && c.nextRow < 0) {
+      // Editing ended by the key: the keyboard goes on from the row it ended on.
+      EXPECT_EQ(1, selectedAfter);
+      EXPECT_EQ(c.row, selectedRowAfter);
+      EXPECT_EQ(c.row, focusedRowAfter);
+    } else {
+      EXPECT_EQ(c.clearsSelection ? 0 : 1, selectedAfter);
+    }
     // Where editing ends, nothing is posted to begin another edit.
     EXPECT_EQ(c.nextRow >= 0 ? 1 : 0, beginsPosted);
   }
