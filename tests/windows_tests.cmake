@@ -29,7 +29,8 @@ zarvik_add_test(vault_window_tests
     $<TARGET_OBJECTS:zarvik_resources>
   LIBS zarvik_test_support zarvik_app)
 
-# The window's pixel figures and placing again at 150 %, in a prefix of their own.
+# The window's pixel figures, placing, clicks and keyboard focus again at
+# 150 % (the suites named Scaled...), in a prefix of their own.
 add_test(NAME vault_window_tests_144dpi
          COMMAND ${CMAKE_SOURCE_DIR}/scripts/wine-dpi-gtest.sh 144 $<TARGET_FILE:vault_window_tests>
                  --gtest_filter=*Scaled*)

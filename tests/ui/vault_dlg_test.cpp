@@ -294,10 +294,10 @@ struct ClickCase {
   At at;
   int row, column;
   int rowsAfter;
-  int editRow, editColumn;  // the cell the editor opens on; -1: none opens
+  // The cell the editor opens on; -1: none opens. A click on empty space
+  // opens the new-record row's name, unless it falls on a cell of that row.
+  int editRow, editColumn;
 };
-// Every click opens a cell: one on empty space, the new-record row's name,
-// unless it falls on a cell of that row.
 
 void PrintTo(const ClickCase& c, std::ostream* out) { *out << c.name; }
 
