@@ -1,9 +1,10 @@
 // The main window under the real mouse, at the system DPI: a press on a row
 // that an edge of the list cuts off acts on that row, though the list
-// scrolls it into view before it reports the click; and a click in the empty
-// space below the records opens the new-record row for typing. These tests
-// run at 96 DPI with the other window tests, and at 144 DPI with the scaled
-// ones.
+// scrolls it into view before it reports the click; a press whose focus
+// change reloads the list acts on the record pressed; and a click in the
+// empty space below the records opens the new-record row for typing. The
+// Scaled suites run at 96 DPI with the other window tests, and again at
+// 144 DPI.
 #include "ui/dpi_scale.h"
 #include "ui/record_texts.h"
 #include "ui/vault_window_run.h"
@@ -283,5 +284,40 @@ INSTANTIATE_TEST_SUITE_P(Points, ScaledClickBelowTest,
                                            BelowCase{"FullVaultBelowTheLastRecord", 14, false, true, 0, 0},
                                            BelowCase{"FullVaultBelowTheLastRecordsPassword", 14, false, true, 2, 2}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A press that takes the focus from an editor whose commit deletes its
+// record (a cleared name, answered Yes): the list is reloaded before the
+// editor opens, and it opens on the record pressed, wherever it now stands.
+TEST_F(PointerTest, APressWhoseFocusChangeDeletesARecordOpensTheRecordPressed) {
+  StoreNumbered(5);
+  driver.Answer({IDYES});
+  driver
+      .Then([](HWND dlg) {
+        HWND list = ListOf(dlg);
+        MouseClick(list, ShowingPart(list, 1, 0));
+      })
+      .ThenOnSame([](HWND dlg) {
+        HWND editor = VisibleEditor(dlg);
+        ASSERT_NE(nullptr, editor);
+        ASSERT_EQ(Numbered(L"记录", 1), WindowText(editor));
+        ::SetWindowTextW(editor, L"");
+        HWND list = ListOf(dlg);
+        MouseClick(list, ShowingPart(list, 3, 2));
+      })
+      .ThenOnSame([](HWND dlg) {
+        HWND list = ListOf(dlg);
+        ASSERT_EQ(4, ListView_GetItemCount(list));
+        HWND editor = VisibleEditor(dlg);
+        ASSERT_NE(nullptr, editor);
+        EXPECT_EQ(Numbered(L"密码", 3), WindowText(editor));
+        EXPECT_EQ(CellRect(list, 2, 2).top, EditorRectInList(editor, list).top);
+        CloseDialog(dlg);
+      });
+  RunWindow();
+  ASSERT_EQ(1u, DialogDriver::MessageBoxes().size());
+  CString question;
+  question.Format(kDeleteQuestion, Numbered(L"记录", 1).GetString());
+  EXPECT_EQ(question, DialogDriver::MessageBoxes()[0].text);
+}
 
 }  // namespace
