@@ -639,7 +639,7 @@ TEST_F(CellEditTest, AClickEditsTheCellUnderIt) {
     int scrolledRight;  // pixels
     int topRow;
     int x;
-    int row;  // -1: below the last row
+    int row;  // -1: below the last row; -2: on the header, over the row above the top one
     bool hit;
     int column;
     bool began;
@@ -657,6 +657,7 @@ TEST_F(CellEditTest, AClickEditsTheCellUnderIt) {
       {"scrolled right", &shortList, 104, 0, 10, 1, true, 2, true, true},
       {"scrolled right, the border at the left edge", &shortList, 104, 0, 0, 1, true, 1, true, false},
       {"scrolled down", &longList, 0, 10, 50, 12, true, 0, true, true},
+      {"on the header of a list scrolled down", &longList, 0, 10, 50, -2, false, -1, false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -667,7 +668,14 @@ TEST_F(CellEditTest, AClickEditsTheCellUnderIt) {
           d.list.Scroll(CSize(c.scrolledRight, c.topRow * first.Height()));
           ASSERT_EQ(c.topRow, d.list.GetTopIndex());
           const CRect last = d.RowRect(d.list.GetItemCount() - 1);
-          const int y = c.row >= 0 ? Middle(d.RowRect(c.row)).y : last.bottom + last.Height() / 2;
+          int y = c.row >= 0 ? Middle(d.RowRect(c.row)).y : last.bottom + last.Height() / 2;
+          if (c.row == -2) {
+            // The header hides that row; a click there is the list's only when sent to it.
+            y = d.RowRect(c.topRow - 1).bottom - 4;
+            CRect header;
+            ::GetWindowRect(::GetWindow(d.list.m_hWnd, GW_CHILD), &header);
+            ASSERT_LT(y, header.Height());
+          }
           d.ClickList(CPoint(c.x, y));
         },
         [&](EditorDialog& d) {
