@@ -25,13 +25,15 @@ zarvik_add_test(vault_window_tests
     ui/clipboard_test.cpp
     ui/vault_keys_test.cpp
     ui/vault_scale_test.cpp
+    ui/vault_pointer_test.cpp
     $<TARGET_OBJECTS:zarvik_resources>
   LIBS zarvik_test_support zarvik_app)
 
-# The window's pixel figures and placing again at 150 %, in a prefix of their own.
+# The window's pixel figures, placing, clicks and keyboard focus again at
+# 150 % (the suites named Scaled...), in a prefix of their own.
 add_test(NAME vault_window_tests_144dpi
          COMMAND ${CMAKE_SOURCE_DIR}/scripts/wine-dpi-gtest.sh 144 $<TARGET_FILE:vault_window_tests>
-                 --gtest_filter=ScaledWindowTest.*)
+                 --gtest_filter=*Scaled*)
 set_tests_properties(vault_window_tests_144dpi PROPERTIES TIMEOUT 900)
 
 # The built program end to end, in a Wine prefix of its own (scripts/end-to-end.sh).

@@ -71,7 +71,15 @@ BOOL HitTestCell(CListCtrl* list, NMITEMACTIVATE* notify, int& row, int& column)
   const int last = std::min(top + list->GetCountPerPage(), list->GetItemCount());
   CHeaderCtrl* header = list->GetHeaderCtrl();
   const int columns = header ? header->GetItemCount() : 0;
-  for (int r = top; r <= last; ++r) {
+  // The header hides the rows under it; the last pixels of the row above
+  // the top one can show between the header and the top row.
+  if (header && header->IsWindowVisible()) {
+    CRect headerRect;
+    ::GetWindowRect(header->m_hWnd, headerRect);
+    ::MapWindowPoints(nullptr, list->m_hWnd, reinterpret_cast<POINT*>(&headerRect), 2);
+    if (point.y < headerRect.bottom) return FALSE;
+  }
+  for (int r = std::max(top - 1, 0); r <= last; ++r) {
     CRect bounds;
     if (!list->GetItemRect(r, bounds, LVIR_BOUNDS) || !bounds.PtInRect(point)) continue;
     int x = bounds.left;
@@ -91,7 +99,10 @@ BOOL HitTestCell(CListCtrl* list, NMITEMACTIVATE* notify, int& row, int& column)
 BOOL BeginCellEditFromClick(CListCtrl* list, NMITEMACTIVATE* notify) {
   int row = -1;
   int column = -1;
-  if (!HitTestCell(list, notify, row, column)) return FALSE;
+  return HitTestCell(list, notify, row, column) && BeginCellEdit(list, row, column);
+}
+
+BOOL BeginCellEdit(CListCtrl* list, int row, int column) {
   CWnd* editor = FindCellEditor(list, column);
   if (!editor) return FALSE;
   PostBeginEdit(editor, row, column);
@@ -182,8 +193,11 @@ BOOL CListCellEditor::HandleMessage(MSG* msg) {
       CommitOnce();
       // The commit removed the row (its record was deleted): nothing follows it.
       if (m_nRow < 0) return TRUE;
-      if (!MoveToNextRow(row, column)) MoveToNextCell(row, column);
-      ClearListSelection();
+      if (MoveToNextRow(row, column) || MoveToNextCell(row, column)) {
+        ClearListSelection();
+      } else {
+        FocusEditedRow();
+      }
       return TRUE;
     case VK_UP:
     case VK_DOWN:
@@ -246,6 +260,12 @@ void CListCellEditor::ClearListSelection() {
   for (int row = m_pList->GetNextItem(-1, LVNI_SELECTED); row >= 0; row = m_pList->GetNextItem(row, LVNI_SELECTED)) {
     m_pList->SetItemState(row, 0, LVIS_SELECTED);
   }
+}
+
+void CListCellEditor::FocusEditedRow() {
+  ClearListSelection();
+  if (m_nRow < 0 || m_nRow >= m_pList->GetItemCount()) return;
+  m_pList->SetItemState(m_nRow, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
 }
 
 void CListCellEditor::HideEditor() {

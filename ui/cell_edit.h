@@ -41,11 +41,14 @@ class CCellEditorMap {
 CWnd* FindCellEditor(CListCtrl* list, int column);
 // The row and column under the click point of `notify` (list client
 // coordinates); TRUE if a cell lies there. A point on the border between two
-// columns belongs to the left one.
+// columns belongs to the left one; a point under the header lies on no row.
 BOOL HitTestCell(CListCtrl* list, NMITEMACTIVATE* notify, int& row, int& column);
 // Posts WM_BEGINCELLEDIT to the editor of the clicked cell; FALSE (and
 // nothing posted) when no cell with an editor lies under the click.
 BOOL BeginCellEditFromClick(CListCtrl* list, NMITEMACTIVATE* notify);
+// Posts WM_BEGINCELLEDIT (row, column) to the editor of the column; FALSE
+// (and nothing posted) when the column has none.
+BOOL BeginCellEdit(CListCtrl* list, int row, int column);
 
 class CListCellEditor {
  public:
@@ -82,6 +85,9 @@ class CListCellEditor {
   BOOL MoveToNextCell(int& row, int& column);
   // No row of the list stays selected.
   void ClearListSelection();
+  // Where editing ends by a key, the keyboard goes on from the row it ended
+  // on: that row alone is the list's focused and selected one.
+  void FocusEditedRow();
   // Whether (row, column) is a cell that can be edited: within the list,
   // with an edit window, and wider than 4 pixels, while no message box waits
   // for an answer.

@@ -15,6 +15,9 @@
 #include "ui/read_failure.h"
 #include "ui/record_texts.h"
 
+#include <windowsx.h>
+
+#include <climits>
 #include <cwchar>
 #include <vector>
 
@@ -26,6 +29,10 @@ namespace {
 constexpr int kColumnWidth = 120;
 constexpr int kRowHeight = 32;
 constexpr DWORD kEditorStyle = WS_CHILD | WS_BORDER | ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN;
+// The row id noted for a row without item data.
+constexpr int kNoRowData = INT_MIN;
+// RowsOrigin() of a list without rows.
+constexpr int kNoOrigin = INT_MIN;
 
 // What one keyword ordering compares: whether each row's name, as it stood
 // when the ordering began (by the row's nIndex), holds the keyword. Each
@@ -41,11 +48,13 @@ int CALLBACK CompareRows(LPARAM first, LPARAM second, LPARAM sortData) {
   const KeywordOrdering* ordering = reinterpret_cast<const KeywordOrdering*>(sortData);
   if (a->nRowId == kNewRecordRowId) return 1;
   if (b->nRowId == kNewRecordRowId) return -1;
-  if (!ordering->keyword) return a->nRowId - b->nRowId;
-  const bool aMatches = ordering->matches[a->nIndex];
-  const bool bMatches = ordering->matches[b->nIndex];
-  if (aMatches == bMatches) return 0;
-  return aMatches ? -1 : 1;
+  if (ordering->keyword) {
+    const bool aMatches = ordering->matches[a->nIndex];
+    const bool bMatches = ordering->matches[b->nIndex];
+    if (aMatches != bMatches) return aMatches ? -1 : 1;
+  }
+  // Within a group, store order: nothing of an earlier ordering stays.
+  return a->nRowId - b->nRowId;
 }
 
 }  // namespace
@@ -250,39 +259,107 @@ LRESULT CVaultDlg::OnReloadList(WPARAM, LPARAM) {
 
 // --- the list's mouse ---
 
+void CVaultDlg::NoteListPress(const MSG* msg) {
+  if (msg->hwnd != m_list.m_hWnd) return;
+  UINT button = 0;
+  if (msg->message == WM_LBUTTONDOWN || msg->message == WM_LBUTTONDBLCLK) button = WM_LBUTTONDOWN;
+  if (msg->message == WM_RBUTTONDOWN || msg->message == WM_RBUTTONDBLCLK) button = WM_RBUTTONDOWN;
+  if (!button) return;
+  NMITEMACTIVATE press{};
+  press.ptAction = CPoint(GET_X_LPARAM(msg->lParam), GET_Y_LPARAM(msg->lParam));
+  m_press = ListPress{button, press.ptAction, RowsOrigin(), false, -1, -1, kNewRecordRowId};
+  int row = -1;
+  int column = -1;
+  if (!HitTestCell(&m_list, &press, row, column)) return;
+  m_press.onCell = true;
+  m_press.row = row;
+  m_press.column = column;
+  const ROWDATA* data = row >= 0 ? RowData(row) : nullptr;
+  m_press.rowId = data ? data->nRowId : kNoRowData;
+}
+
+CVaultDlg::ClickTarget CVaultDlg::TakeClickTarget(UINT button, NMITEMACTIVATE& click, int& row, int& column) {
+  // A click reported without a press noted (none came through this
+  // window's loop) is taken at its own point.
+  if (m_press.button != button) {
+    if (!HitTestCell(&m_list, &click, row, column)) return ClickTarget::kEmptySpace;
+    return row >= 0 ? ClickTarget::kCell : ClickTarget::kGone;
+  }
+  const ListPress press = m_press;
+  m_press.button = 0;
+  // Where the point pressed lies now: the list may have scrolled under it.
+  const CPoint origin = RowsOrigin();
+  click.ptAction = press.point;
+  if (m_list.GetItemCount() > 0 && press.origin.x != kNoOrigin) {
+    click.ptAction.x += origin.x - press.origin.x;
+    click.ptAction.y += origin.y - press.origin.y;
+  }
+  if (!press.onCell) return ClickTarget::kEmptySpace;
+  // A reload between the press and the click (after a deletion that the
+  // press's focus change committed) moves the rows: the record counts.
+  row = press.row >= 0 ? FindRecordRow(press.rowId, press.row) : -1;
+  column = press.column;
+  return row >= 0 ? ClickTarget::kCell : ClickTarget::kGone;
+}
+
+CPoint CVaultDlg::RowsOrigin() const {
+  CRect first;
+  if (m_list.GetItemCount() == 0 || !m_list.GetItemRect(0, first, LVIR_BOUNDS)) return CPoint(kNoOrigin, kNoOrigin);
+  return CPoint(first.left, first.top);
+}
+
+int CVaultDlg::FindRecordRow(int rowId, int hint) const {
+  const auto holds = [&](int row) {
+    const ROWDATA* data = RowData(row);
+    return (data ? data->nRowId : kNoRowData) == rowId;
+  };
+  const int count = m_list.GetItemCount();
+  if (hint >= 0 && hint < count && holds(hint)) return hint;
+  for (int row = 0; row < count; ++row) {
+    if (holds(row)) return row;
+  }
+  return -1;
+}
+
 void CVaultDlg::OnClickList(NMHDR* pNMHDR, LRESULT* pResult) {
-  NMITEMACTIVATE* click = reinterpret_cast<NMITEMACTIVATE*>(pNMHDR);
+  NMITEMACTIVATE click = *reinterpret_cast<NMITEMACTIVATE*>(pNMHDR);
   *pResult = 0;
   int row = -1;
   int column = -1;
-  if (HitTestCell(&m_list, click, row, column)) {
-    BeginCellEditFromClick(&m_list, click);
-    return;
+  switch (TakeClickTarget(WM_LBUTTONDOWN, click, row, column)) {
+    case ClickTarget::kCell: BeginCellEdit(&m_list, row, column); return;
+    case ClickTarget::kGone: return;
+    case ClickTarget::kEmptySpace: break;
   }
-  const int count = m_list.GetItemCount();
-  if (count == 0) {
-    AppendNewRecordRow();
-    BeginCellEditFromClick(&m_list, click);
-  } else if (IsNewRecordRow(count - 1)) {
-    ScrollIntoView(count - 1);
-    BeginCellEditFromClick(&m_list, click);
-  } else {
-    AppendNewRecordRow();
-    BeginCellEditFromClick(&m_list, click);
-    ScrollIntoView(m_list.GetItemCount() - 1);
-  }
+  // Empty space: the new-record row, added when it is missing, opens for
+  // typing; on the cell of it under the point (the strip below the last
+  // record), or else on its name.
+  if (FindNewRecordRow() < 0) AppendNewRecordRow();
+  const int newRow = m_list.GetItemCount() - 1;
+  if (!HitTestCell(&m_list, &click, row, column) || row != newRow) column = 0;
+  ScrollIntoView(newRow);
+  BeginCellEdit(&m_list, newRow, column);
 }
 
 void CVaultDlg::OnRClickList(NMHDR* pNMHDR, LRESULT* pResult) {
-  NMITEMACTIVATE* click = reinterpret_cast<NMITEMACTIVATE*>(pNMHDR);
+  NMITEMACTIVATE click = *reinterpret_cast<NMITEMACTIVATE*>(pNMHDR);
+  const CPoint pointer = click.ptAction;
   *pResult = 0;
   int row = -1;
   int column = -1;
-  if (HitTestCell(&m_list, click, row, column)) {
-    if (!IsNewRecordRow(row)) ShowPopupMenu(IDR_MENU_DELETE, click->ptAction);
-    return;
+  switch (TakeClickTarget(WM_RBUTTONDOWN, click, row, column)) {
+    case ClickTarget::kCell:
+      if (IsNewRecordRow(row)) return;
+      // The delete command acts on the selected row: the one right-clicked,
+      // also where the list itself selected none (a row cut off above).
+      m_list.SetItemState(row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+      ShowPopupMenu(IDR_MENU_DELETE, pointer);
+      return;
+    case ClickTarget::kGone: return;
+    case ClickTarget::kEmptySpace:
+      if (FindNewRecordRow() < 0) ShowPopupMenu(IDR_MENU_NEW_RECORD, pointer);
+      return;
   }
-  if (FindNewRecordRow() < 0) ShowPopupMenu(IDR_MENU_NEW_RECORD, click->ptAction);
 }
 
 void CVaultDlg::ShowPopupMenu(UINT menuId, CPoint point) {

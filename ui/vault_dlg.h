@@ -94,6 +94,34 @@ class CVaultDlg : public CDialog {
   int FindNewRecordRow() const;
   // Opens the name cell of `row` for editing, once the messages before have run.
   void BeginNameEdit(int row);
+  // The row of the record with this row id (-1: the new-record row), looked
+  // for first at `hint`; -1 when no row holds it.
+  int FindRecordRow(int rowId, int hint) const;
+
+  // Where a button last went down on the list, noted before the list handles
+  // the press: the list may scroll the row pressed into view before it
+  // reports the click, and the click acts on what was under the pointer.
+  struct ListPress {
+    UINT button;  // WM_LBUTTONDOWN or WM_RBUTTONDOWN; 0: none noted
+    CPoint point;
+    CPoint origin;  // RowsOrigin() then
+    bool onCell;
+    int row;
+    int column;
+    int rowId;
+  };
+  enum class ClickTarget { kCell, kEmptySpace, kGone };
+  // The top left corner of row 0 (list client coordinates), which moves as
+  // the list scrolls; INT_MIN, INT_MIN when the list has no rows.
+  CPoint RowsOrigin() const;
+  // From the window's pre-translation: notes a press of `msg` on the list.
+  void NoteListPress(const MSG* msg);
+  // What the click `click` of `button` acts on: the cell under the press
+  // that began it (row and column; kGone when its record has left the list
+  // since), or empty space. `click`'s point becomes the press's point.
+  ClickTarget TakeClickTarget(UINT button, NMITEMACTIVATE& click, int& row, int& column);
+  // After Tab or Shift+Tab into the list: its focused row shows, selected.
+  void ShowListFocus();
   void ScrollIntoView(int row) { m_list.EnsureVisible(row, FALSE); }
   // The keyword ordering: rows whose name holds g_strKeyword first, the
   // new-record row last; without a keyword, ascending row id.
@@ -104,6 +132,7 @@ class CVaultDlg : public CDialog {
   // The rows are what the last read that worked showed; the store could not
   // be read since (greyed; no edit acts on them).
   bool m_bRowsStale = false;
+  ListPress m_press{};
   CCellEdit m_editName;
   CCellEdit m_editUserName;
   CCellEdit m_editPassword;

@@ -1,7 +1,8 @@
 // The main window's keys beyond the dialog's own: F2 opens the focused row's
 // name cell; Shift+F10 and the menu key open, at the focused row, the menu
 // a right-click there would open; and the list, when it gets the focus,
-// always has a focused row for these keys to act on.
+// always has a focused row for these keys to act on, shown selected when
+// Tab or Shift+Tab brought the focus.
 #include "res/resource.h"
 #include "ui/vault_dlg.h"
 
@@ -19,6 +20,7 @@ bool ShiftHeld() { return (::GetKeyState(VK_SHIFT) & 0x8000) != 0; }
 // not also enter the menu-bar mode.
 BOOL CVaultDlg::PreTranslateMessage(MSG* pMsg) {
   if (RetryStaleRows(pMsg)) return TRUE;
+  NoteListPress(pMsg);
   if (pMsg->hwnd == m_list.m_hWnd && pMsg->wParam == VK_F10 && ShiftHeld()) {
     if (pMsg->message == WM_SYSKEYDOWN || pMsg->message == WM_KEYDOWN) {
       SendMessage(WM_CONTEXTMENU, reinterpret_cast<WPARAM>(m_list.m_hWnd), MAKELPARAM(-1, -1));
@@ -26,7 +28,22 @@ BOOL CVaultDlg::PreTranslateMessage(MSG* pMsg) {
     }
     if (pMsg->message == WM_SYSKEYUP || pMsg->message == WM_KEYUP) return TRUE;
   }
+  // Tab and Shift+Tab move the focus through the dialog manager; one that
+  // lands on the list makes its focused row show.
+  if (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_TAB) {
+    const bool listHadFocus = ::GetFocus() == m_list.m_hWnd;
+    const BOOL handled = CDialog::PreTranslateMessage(pMsg);
+    if (!listHadFocus && ::GetFocus() == m_list.m_hWnd) ShowListFocus();
+    return handled;
+  }
   return CDialog::PreTranslateMessage(pMsg);
+}
+
+void CVaultDlg::ShowListFocus() {
+  const int row = m_list.GetNextItem(-1, LVNI_FOCUSED);
+  if (row < 0) return;
+  m_list.SetItemState(row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+  ScrollIntoView(row);
 }
 
 void CVaultDlg::BeginNameEdit(int row) {
@@ -40,10 +57,12 @@ void CVaultDlg::OnKeyDownList(NMHDR* pNMHDR, LRESULT* pResult) {
   if (key->wVKey == VK_F2) BeginNameEdit(m_list.GetNextItem(-1, LVNI_FOCUSED));
 }
 
+// The top row in view, not row 0: the list scrolls to its focused row, and
+// a press that brought the focus acts on what lay under the pointer.
 void CVaultDlg::OnSetFocusList(NMHDR*, LRESULT* pResult) {
   *pResult = 0;
   if (m_list.GetItemCount() > 0 && m_list.GetNextItem(-1, LVNI_FOCUSED) < 0) {
-    m_list.SetItemState(0, LVIS_FOCUSED, LVIS_FOCUSED);
+    m_list.SetItemState(m_list.GetTopIndex(), LVIS_FOCUSED, LVIS_FOCUSED);
   }
 }
 

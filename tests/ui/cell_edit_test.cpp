@@ -379,7 +379,7 @@ TEST_F(CellEditTest, KeysCommitAndMoveTheEditorFromCellToCell) {
     bool commits;
     int nextRow;  // -1: no editor stays visible
     int nextColumn;
-    bool clearsSelection;
+    bool clearsSelection;  // where the editor moves on, or Escape ends it
   };
   const Case cases[] = {
       {"Enter", &kGrid, 2, 1, VK_RETURN, kNoModifier, true, 2, 2, true},
@@ -420,6 +420,8 @@ TEST_F(CellEditTest, KeysCommitAndMoveTheEditorFromCellToCell) {
     int beginsPosted = 0;
     CString startCellAfter;
     int selectedAfter = -1;
+    int selectedRowAfter = -1;
+    int focusedRowAfter = -1;
     dialog.steps = {
         [&](EditorDialog& d) { d.PostBegin(c.row, c.column); },
         [&](EditorDialog& d) {
@@ -436,6 +438,8 @@ TEST_F(CellEditTest, KeysCommitAndMoveTheEditorFromCellToCell) {
           commitsAfter = d.commits;  // not the commit of the focus loss as the dialog ends
           startCellAfter = d.list.GetItemText(c.row, c.column);
           selectedAfter = d.SelectedRows();
+          selectedRowAfter = d.list.GetNextItem(-1, LVNI_SELECTED);
+          focusedRowAfter = d.list.GetNextItem(-1, LVNI_FOCUSED);
           for (const PreTranslated& p : d.preTranslated) beginsPosted += p.message == WM_BEGINCELLEDIT;
         },
     };
@@ -465,7 +469,14 @@ TEST_F(CellEditTest, KeysCommitAndMoveTheEditorFromCellToCell) {
     } else {
       EXPECT_EQ(listWindow, focusAfter) << "the list takes the focus back from the hidden editor";
     }
-    EXPECT_EQ(c.clearsSelection ? 0 : 1, selectedAfter);
+    if (c.commits && c.nextRow < 0) {
+      // Editing ended by the key: the keyboard goes on from the row it ended on.
+      EXPECT_EQ(1, selectedAfter);
+      EXPECT_EQ(c.row, selectedRowAfter);
+      EXPECT_EQ(c.row, focusedRowAfter);
+    } else {
+      EXPECT_EQ(c.clearsSelection ? 0 : 1, selectedAfter);
+    }
     // Where editing ends, nothing is posted to begin another edit.
     EXPECT_EQ(c.nextRow >= 0 ? 1 : 0, beginsPosted);
   }
@@ -628,7 +639,7 @@ TEST_F(CellEditTest, AClickEditsTheCellUnderIt) {
     int scrolledRight;  // pixels
     int topRow;
     int x;
-    int row;  // -1: below the last row
+    int row;  // -1: below the last row; -2: on the header, over the row above the top one
     bool hit;
     int column;
     bool began;
@@ -646,6 +657,7 @@ TEST_F(CellEditTest, AClickEditsTheCellUnderIt) {
       {"scrolled right", &shortList, 104, 0, 10, 1, true, 2, true, true},
       {"scrolled right, the border at the left edge", &shortList, 104, 0, 0, 1, true, 1, true, false},
       {"scrolled down", &longList, 0, 10, 50, 12, true, 0, true, true},
+      {"on the header of a list scrolled down", &longList, 0, 10, 50, -2, false, -1, false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -656,7 +668,14 @@ TEST_F(CellEditTest, AClickEditsTheCellUnderIt) {
           d.list.Scroll(CSize(c.scrolledRight, c.topRow * first.Height()));
           ASSERT_EQ(c.topRow, d.list.GetTopIndex());
           const CRect last = d.RowRect(d.list.GetItemCount() - 1);
-          const int y = c.row >= 0 ? Middle(d.RowRect(c.row)).y : last.bottom + last.Height() / 2;
+          int y = c.row >= 0 ? Middle(d.RowRect(c.row)).y : last.bottom + last.Height() / 2;
+          if (c.row == -2) {
+            // The header hides that row; a click there is the list's only when sent to it.
+            y = d.RowRect(c.topRow - 1).bottom - 4;
+            CRect header;
+            ::GetWindowRect(::GetWindow(d.list.m_hWnd, GW_CHILD), &header);
+            ASSERT_LT(y, header.Height());
+          }
           d.ClickList(CPoint(c.x, y));
         },
         [&](EditorDialog& d) {

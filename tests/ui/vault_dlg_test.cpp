@@ -295,7 +295,9 @@ struct ClickCase {
   At at;
   int row, column;
   int rowsAfter;
-  int editRow, editColumn;  // the cell the editor opens on; -1: none opens
+  // The cell the editor opens on; -1: none opens. A click on empty space
+  // opens the new-record row's name, unless it falls on a cell of that row.
+  int editRow, editColumn;
 };
 
 void PrintTo(const ClickCase& c, std::ostream* out) { *out << c.name; }
@@ -359,18 +361,18 @@ TEST_P(ClickTest, OpensACellOrMakesSureTheNewRecordRowExists) {
 
 INSTANTIATE_TEST_SUITE_P(
     Points, ClickTest,
-    ::testing::Values(ClickCase{"EmptyListFarBelow", 0, false, At::kFarBelow, 0, 0, 1, -1, -1},
+    ::testing::Values(ClickCase{"EmptyListFarBelow", 0, false, At::kFarBelow, 0, 0, 1, 0, 0},
                       ClickCase{"EmptyListWhereTheNewRowComes", 0, false, At::kStripBelow, 0, 1, 1, 0, 1},
                       ClickCase{"NameCell", 3, false, At::kCell, 1, 0, 3, 1, 0},
                       ClickCase{"UserNameCell", 3, false, At::kCell, 0, 1, 3, 0, 1},
                       ClickCase{"PasswordCell", 3, false, At::kCell, 2, 2, 3, 2, 2},
                       ClickCase{"StripBelowTheLastRecord", 3, false, At::kStripBelow, 0, 2, 4, 3, 2},
-                      ClickCase{"FarBelowTheLastRecord", 3, false, At::kFarBelow, 0, 0, 4, -1, -1},
-                      ClickCase{"RightOfTheLastColumn", 3, false, At::kRightOfColumns, 1, 0, 4, -1, -1},
-                      ClickCase{"RightOfTheLastColumnOfAScrollingList", 20, false, At::kRightOfColumns, 0, 0, 21, -1,
-                                -1},
-                      ClickCase{"FarBelowWhileTheNewRowExists", 3, true, At::kFarBelow, 0, 0, 4, -1, -1},
-                      ClickCase{"RightOfTheNewRow", 3, true, At::kRightOfColumns, 3, 0, 4, -1, -1},
+                      ClickCase{"FarBelowTheLastRecord", 3, false, At::kFarBelow, 0, 0, 4, 3, 0},
+                      ClickCase{"RightOfTheLastColumn", 3, false, At::kRightOfColumns, 1, 0, 4, 3, 0},
+                      ClickCase{"RightOfTheLastColumnOfAScrollingList", 20, false, At::kRightOfColumns, 0, 0, 21, 20,
+                                0},
+                      ClickCase{"FarBelowWhileTheNewRowExists", 3, true, At::kFarBelow, 0, 0, 4, 3, 0},
+                      ClickCase{"RightOfTheNewRow", 3, true, At::kRightOfColumns, 3, 0, 4, 3, 0},
                       ClickCase{"NewRowCell", 3, true, At::kCell, 3, 1, 4, 3, 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -671,15 +673,17 @@ TEST_P(KeywordTest, MatchingNamesComeFirstAndTheNewRecordRowStaysLast) {
     const std::vector<Row> rows = Rows(list);
     ASSERT_EQ(kKeywordNames.size() + 1, rows.size());
     EXPECT_TRUE(IsNewRecordRow(rows.back()));
-    if (c.storeOrder) {
-      for (std::size_t i = 0; i < kKeywordNames.size(); ++i) EXPECT_EQ(kKeywordNames[i], rows[i].cells[0]);
-    } else {
-      const std::size_t first = c.matches.size();
-      for (std::size_t i = 0; i + 1 < rows.size(); ++i) {
-        EXPECT_EQ(i < first, c.matches.count(rows[i].cells[0]) == 1)
-            << "row " << i << ": " << WideToUtf8(rows[i].cells[0]);
+    // The matches, then the rest, each group in store order (ascending row
+    // id), whatever order the keyword before left.
+    std::vector<CString> expected;
+    for (bool matching : {true, false}) {
+      for (const CString& name : kKeywordNames) {
+        if ((c.matches.count(name) == 1) == matching) expected.push_back(name);
       }
     }
+    if (c.storeOrder) EXPECT_EQ(kKeywordNames, expected);
+    expected.push_back(kPlaceholders[0]);
+    EXPECT_EQ(expected, Names(list));
     // The rows keep their data.
     for (const Row& row : rows) {
       if (row.rowId == kNewRecordRowId) continue;
@@ -703,6 +707,7 @@ INSTANTIATE_TEST_SUITE_P(
                       KeywordCase{"Chinese", L"银", L"银", {L"网银", L"银行卡"}, false},
                       KeywordCase{"InnerBlankKept", L"l 1", L"l 1", {L"mail 163"}, false},
                       KeywordCase{"NoBreakSpaceIsNotBlank", L"\xa0", L"\xa0", {}, false},
+                      KeywordCase{"MatchesNothing", L"zzz", L"zzz", {}, false},
                       KeywordCase{"BlanksOnly", L" \t\x3000 ", L"", {}, true},
                       KeywordCase{"Cleared", L"", L"", {}, true}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -58,6 +58,111 @@ TEST_F(VaultKeysTest, AddOpensTheNewRowsNameForTyping) {
   RunWindow();
 }
 
+// Editing ended by the last cell of a record just made from the new-record
+// row: the keyboard goes on from that record, not from row 0.
+class LastCellKeyTest : public VaultKeysTest, public ::testing::WithParamInterface<WORD> {};
+
+TEST_P(LastCellKeyTest, LeavesTheFocusAndSelectionOnTheNewRecord) {
+  Store({{L"甲", L"a"}, {L"乙", L"b"}, {L"丙", L"c"}});
+  const WORD key = GetParam();
+  driver.Then([](HWND dlg) { Click(dlg, IDC_ADD_RECORD); })
+      .ThenOnSame([&](HWND) {
+        TypeText(L"new one");
+        PressKeys({key});
+      })
+      .ThenOnSame([&](HWND) {
+        TypeText(L"user");
+        PressKeys({key});
+      })
+      .ThenOnSame([&](HWND dlg) {
+        ExpectEditorOver(dlg, 3, 2, L"");  // the record's password, stored empty
+        TypeText(L"secret");
+        PressKeys({key});
+      })
+      .ThenOnSame([](HWND dlg) {
+        HWND list = ListOf(dlg);
+        EXPECT_EQ(nullptr, VisibleEditor(dlg));
+        EXPECT_EQ(list, ::GetFocus());
+        EXPECT_EQ(3, FocusedRow(list));
+        EXPECT_EQ(3, ListView_GetNextItem(list, -1, LVNI_SELECTED));
+        EXPECT_EQ(-1, ListView_GetNextItem(list, 3, LVNI_SELECTED));
+        CloseDialog(dlg);
+      });
+  RunWindow();
+  EXPECT_EQ((std::vector<CString>{L"甲", L"乙", L"丙", L"new one"}), StoredNames());
+  EXPECT_TRUE(DialogDriver::MessageBoxes().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, LastCellKeyTest, ::testing::Values(VK_RETURN, VK_TAB),
+                         [](const auto& info) { return std::string(info.param == VK_RETURN ? "Enter" : "Tab"); });
+
+// Tab or Shift+Tab into the list: the focused row shows it, selected and in
+// view (the focus rectangle alone is hidden until the keyboard is used, and
+// thin beside the grid lines). At the system DPI.
+struct TabCase {
+  const char* name;
+  int from;           // the control that has the focus
+  bool backwards;     // Shift+Tab
+  int focusedBefore;  // the list's focused row before; -1: none
+  int topBefore;      // the list's top row before
+  int focusedAfter;
+};
+
+void PrintTo(const TabCase& c, std::ostream* out) { *out << c.name; }
+
+class ScaledTabIntoTheListTest : public VaultKeysTest, public ::testing::WithParamInterface<TabCase> {};
+
+TEST_P(ScaledTabIntoTheListTest, ShowsTheFocusedRowSelected) {
+  const TabCase& c = GetParam();
+  std::vector<Record> records;
+  static const wchar_t* names[] = {L"r00", L"r01", L"r02", L"r03", L"r04", L"r05", L"r06",
+                                   L"r07", L"r08", L"r09", L"r10", L"r11", L"r12", L"r13"};
+  for (const wchar_t* name : names) records.push_back({name, name});
+  Store(records);
+  const int expected = c.focusedAfter;
+  driver
+      .Then([&](HWND dlg) {
+        HWND list = ListOf(dlg);
+        if (c.focusedBefore >= 0) ListView_SetItemState(list, c.focusedBefore, LVIS_FOCUSED, LVIS_FOCUSED);
+        RECT first{};
+        ListView_GetItemRect(list, 0, &first, LVIR_BOUNDS);
+        ListView_EnsureVisible(list, 0, FALSE);
+        ListView_Scroll(list, 0, c.topBefore * (first.bottom - first.top));
+        ASSERT_EQ(c.topBefore, ListView_GetTopIndex(list));
+        ::SetFocus(::GetDlgItem(dlg, c.from));
+        if (c.backwards) {
+          PressKeys({VK_SHIFT, VK_TAB});
+        } else {
+          PressKeys({VK_TAB});
+        }
+      })
+      .ThenOnSame([&](HWND dlg) {
+        HWND list = ListOf(dlg);
+        EXPECT_EQ(list, ::GetFocus());
+        EXPECT_EQ(expected, FocusedRow(list));
+        EXPECT_EQ(expected, ListView_GetNextItem(list, -1, LVNI_SELECTED));
+        EXPECT_EQ(-1, ListView_GetNextItem(list, expected, LVNI_SELECTED));
+        RECT row{};
+        RECT client{};
+        ListView_GetItemRect(list, expected, &row, LVIR_BOUNDS);
+        ::GetClientRect(list, &client);
+        EXPECT_GE(row.top, 0);
+        EXPECT_LE(row.bottom, client.bottom);
+        if (c.focusedBefore < 0) EXPECT_EQ(c.topBefore, ListView_GetTopIndex(list));
+        CloseDialog(dlg);
+      });
+  RunWindow();
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, ScaledTabIntoTheListTest,
+                         ::testing::Values(TabCase{"TabFromTheSearchField", IDC_SEARCH, false, -1, 0, 0},
+                                           TabCase{"ShiftTabFromTheAddButton", IDC_ADD_RECORD, true, -1, 0, 0},
+                                           // No focused row yet: the top one in view, the list not scrolled.
+                                           TabCase{"TabIntoAScrolledList", IDC_SEARCH, false, -1, 5, 5},
+                                           TabCase{"TabToARowOutOfView", IDC_SEARCH, false, 12, 0, 12},
+                                           TabCase{"ShiftTabToARowOutOfView", IDC_ADD_RECORD, true, 12, 0, 12}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 struct MenuKey {
   const char* name;
   std::vector<WORD> keys;  // pressed together

@@ -80,3 +80,16 @@ inline UINT TypeText(const wchar_t* text) {
   }
   return ::SendInput(static_cast<UINT>(input.size()), input.data(), sizeof(INPUT));
 }
+
+// A person's click with the real mouse: the pointer moved onto `point`
+// (`window`'s client coordinates), the button pressed and let go there.
+inline UINT MouseClick(HWND window, POINT point, bool right = false) {
+  ::ClientToScreen(window, &point);
+  ::SetCursorPos(point.x, point.y);
+  INPUT input[2] = {};
+  input[0].type = INPUT_MOUSE;
+  input[0].mi.dwFlags = right ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_LEFTDOWN;
+  input[1].type = INPUT_MOUSE;
+  input[1].mi.dwFlags = right ? MOUSEEVENTF_RIGHTUP : MOUSEEVENTF_LEFTUP;
+  return ::SendInput(2, input, sizeof(INPUT));
+}
