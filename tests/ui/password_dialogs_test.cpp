@@ -326,9 +326,13 @@ TEST_P(UnreadableLoginTest, SaysTheFileCannotBeReadNowAndCountsNothing) {
     Click(dlg, IDOK);
     c.release();
     EXPECT_EQ(nullptr, g_pStore);
-    ASSERT_EQ(1u, DialogDriver::MessageBoxes().size());
-    EXPECT_EQ(CString(kUnreadableNowMessage), DialogDriver::MessageBoxes()[0].text);
-    EXPECT_EQ(static_cast<UINT>(MB_OK | MB_ICONEXCLAMATION), DialogDriver::MessageBoxes()[0].type);
+    // No ASSERT in here: the steps below end the dialog whatever happened.
+    const auto& boxes = DialogDriver::MessageBoxes();
+    EXPECT_EQ(1u, boxes.size());
+    for (const MessageBoxRequest& box : boxes) {
+      EXPECT_EQ(CString(kUnreadableNowMessage), box.text);
+      EXPECT_EQ(static_cast<UINT>(MB_OK | MB_ICONEXCLAMATION), box.type);
+    }
     EXPECT_TRUE(DialogDriver::Timers().empty());
     EXPECT_TRUE(IsEnabled(dlg, IDOK));
     EXPECT_TRUE(IsEnabled(dlg, IDC_LOGIN_PASSWORD));
