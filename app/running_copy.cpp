@@ -11,6 +11,8 @@ namespace {
 // claimed the folder to show its first window.
 constexpr DWORD kWaitForWindowMs = 10000;
 constexpr DWORD kPollMs = 50;
+// How long it waits for a running copy to restore its minimized window.
+constexpr DWORD kWaitForRestoreMs = 1000;
 // How often a start claims a folder whose running copy ended meanwhile.
 constexpr int kClaimAttempts = 5;
 
@@ -95,15 +97,25 @@ HWND FrontDialog(DWORD pid, bool enabledOnly) {
 
 // Restores the window's owner if it was minimized (which shows the dialogs
 // it owns again), then brings the one that takes input to the front. The
-// restoring is only posted to the window's thread: a copy that is busy (a
-// long re-key or rescue pumps no messages) or hung does it when it can, and
-// this start does not wait for it. The window that came forward, or null
+// restoring is only posted to the window's thread and waited for a moment
+// at most: a copy that is busy (a long re-key or rescue pumps no messages)
+// or hung does it when it gets to it. The window that came forward, or null
 // when it was gone meanwhile.
 HWND BringForward(DWORD pid, HWND window) {
   const HWND root = ::GetAncestor(window, GA_ROOTOWNER);
-  if (::IsIconic(root)) ::ShowWindowAsync(root, SW_RESTORE);
+  if (::IsIconic(root)) {
+    ::ShowWindowAsync(root, SW_RESTORE);
+    // Once its thread has answered this, it has restored the window and
+    // shown the dialogs it owns again; a busy or hung copy is waited for no
+    // longer than a moment.
+    DWORD_PTR ignored = 0;
+    ::SendMessageTimeoutW(root, WM_NULL, 0, 0, SMTO_ABORTIFHUNG | SMTO_BLOCK, kWaitForRestoreMs, &ignored);
+  }
+  // While it is still minimized its dialogs are hidden, and the one it last
+  // showed comes forward with it.
   HWND front = ::GetLastActivePopup(root);
-  if (!front || !::IsWindowVisible(front) || !::IsWindowEnabled(front)) front = FrontDialog(pid, true);
+  const bool shows = front && (::IsWindowVisible(front) || ::IsIconic(root));
+  if (!shows || !::IsWindowEnabled(front)) front = FrontDialog(pid, true);
   if (!front) front = root;
   if (front != root && ::IsIconic(front)) ::ShowWindowAsync(front, SW_RESTORE);
   ::SetForegroundWindow(front);
