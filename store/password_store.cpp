@@ -167,12 +167,10 @@ MarkerCheck CPasswordStore::CheckMarker() {
   const int result = LastResultCode();
   if (result == SQLITE_OK) return marker == ZARVIK_MARKER ? kMarkerMatches : kMarkerDiffers;
   if (UnreadableNow(result)) return kMarkerUnreadable;
-  // A vault whose page 1 (or whose marker's table) is damaged still opens
-  // under its own key, so that the main window can offer to rescue its
-  // records: the marker is still found on its page under that key, where
-  // another key finds nothing.
-  if ((result == SQLITE_NOTADB || result == SQLITE_CORRUPT) &&
-      MarkerSurvives(StorePath(), WideToUtf8(CString(ZARVIK_MARKER)))) {
+  // A vault whose page 1 is damaged still opens under its own key, so that
+  // the main window can offer to rescue its records: the marker is still
+  // found on its page under that key, where another key finds nothing.
+  if (result == SQLITE_NOTADB && MarkerSurvives(StorePath(), WideToUtf8(CString(ZARVIK_MARKER)))) {
     return kMarkerMatches;
   }
   return kMarkerDiffers;
