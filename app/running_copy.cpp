@@ -1,5 +1,7 @@
 #include "app/running_copy.h"
 
+#include "framework/message_box.h"
+
 #include <cstdint>
 #include <string>
 
@@ -9,6 +11,10 @@ namespace {
 // claimed the folder to show its first window.
 constexpr DWORD kWaitForWindowMs = 10000;
 constexpr DWORD kPollMs = 50;
+// How long it waits for a running copy to restore its minimized window.
+constexpr DWORD kWaitForRestoreMs = 1000;
+// How often a start claims a folder whose running copy ended meanwhile.
+constexpr int kClaimAttempts = 5;
 
 // The folder as one text for every spelling of it: the full path, upper
 // case as the file system compares names, backslashes, no trailing one.
@@ -90,15 +96,41 @@ HWND FrontDialog(DWORD pid, bool enabledOnly) {
 }
 
 // Restores the window's owner if it was minimized (which shows the dialogs
-// it owns again), then brings the one that takes input to the front.
-void BringForward(DWORD pid, HWND window) {
+// it owns again), then brings the one that takes input to the front. The
+// restoring is only posted to the window's thread and waited for a moment
+// at most: a copy that is busy (a long re-key or rescue pumps no messages)
+// or hung does it when it gets to it. The window that came forward, or null
+// when it was gone meanwhile.
+HWND BringForward(DWORD pid, HWND window) {
   const HWND root = ::GetAncestor(window, GA_ROOTOWNER);
-  if (::IsIconic(root)) ::ShowWindow(root, SW_RESTORE);
+  if (::IsIconic(root)) {
+    ::ShowWindowAsync(root, SW_RESTORE);
+    // Once its thread has answered this, it has restored the window and
+    // shown the dialogs it owns again; a busy or hung copy is waited for no
+    // longer than a moment.
+    DWORD_PTR ignored = 0;
+    ::SendMessageTimeoutW(root, WM_NULL, 0, 0, SMTO_ABORTIFHUNG | SMTO_BLOCK, kWaitForRestoreMs, &ignored);
+  }
+  // While it is still minimized its dialogs are hidden, and the one it last
+  // showed comes forward with it.
   HWND front = ::GetLastActivePopup(root);
-  if (!front || !::IsWindowVisible(front) || !::IsWindowEnabled(front)) front = FrontDialog(pid, true);
+  const bool shows = front && (::IsWindowVisible(front) || ::IsIconic(root));
+  if (!shows || !::IsWindowEnabled(front)) front = FrontDialog(pid, true);
   if (!front) front = root;
-  if (::IsIconic(front)) ::ShowWindow(front, SW_RESTORE);
+  if (front != root && ::IsIconic(front)) ::ShowWindowAsync(front, SW_RESTORE);
   ::SetForegroundWindow(front);
+  return ::IsWindow(front) ? front : nullptr;
+}
+
+// Whether a running copy still holds the folder's mutex. One that is not
+// open to this process (another user right) still stands.
+bool ClaimStands(const CString& folder) {
+  const HANDLE mutex = ::OpenMutexW(SYNCHRONIZE, FALSE, DataFolderObjectName(folder, L"folder"));
+  if (mutex) {
+    ::CloseHandle(mutex);
+    return true;
+  }
+  return ::GetLastError() != ERROR_FILE_NOT_FOUND;
 }
 
 bool ProcessEnded(DWORD pid) {
@@ -122,17 +154,18 @@ CDataFolderClaim::~CDataFolderClaim() {
   if (m_mutex) ::CloseHandle(m_mutex);
 }
 
-bool CDataFolderClaim::Claim(const CString& folder) {
+FolderClaim CDataFolderClaim::Claim(const CString& folder) {
   const HANDLE mutex = ::CreateMutexW(nullptr, FALSE, DataFolderObjectName(folder, L"folder"));
   const DWORD error = ::GetLastError();
   if (!mutex) {
-    // One that exists but is not open to us still belongs to a running copy;
-    // any other failure leaves no way to tell, and the start goes on.
-    return error != ERROR_ACCESS_DENIED;
+    // One that exists but is not open to us belongs to a running copy under
+    // another user right; any other failure leaves no way to tell, and the
+    // start goes on.
+    return error == ERROR_ACCESS_DENIED ? FolderClaim::kHeldWithOtherRights : FolderClaim::kClaimed;
   }
   if (error == ERROR_ALREADY_EXISTS) {
     ::CloseHandle(mutex);
-    return false;
+    return FolderClaim::kHeld;
   }
   m_mutex = mutex;
   m_block = ::CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, sizeof(DWORD),
@@ -143,21 +176,33 @@ bool CDataFolderClaim::Claim(const CString& folder) {
       ::UnmapViewOfFile(view);
     }
   }
-  return true;
+  return FolderClaim::kClaimed;
 }
 
-bool ShowRunningCopy(const CString& folder) {
+RunningCopy ShowRunningCopy(const CString& folder) {
   const DWORD start = ::GetTickCount();
   for (;;) {
     const DWORD pid = RunningCopyProcessId(folder);
-    if (pid != 0) {
-      if (const HWND window = FrontDialog(pid, false)) {
-        BringForward(pid, window);
-        return true;
-      }
-      if (ProcessEnded(pid)) return false;
+    // A copy on its way out may have destroyed its window just now.
+    if (const HWND window = pid != 0 ? FrontDialog(pid, false) : nullptr) {
+      if (BringForward(pid, window)) return RunningCopy::kShown;
     }
-    if (::GetTickCount() - start >= kWaitForWindowMs) return false;
+    if (!ClaimStands(folder) || (pid != 0 && ProcessEnded(pid))) return RunningCopy::kGone;
+    if (::GetTickCount() - start >= kWaitForWindowMs) return RunningCopy::kNoWindow;
     ::Sleep(kPollMs);
+  }
+}
+
+BOOL ClaimDataFolder(CDataFolderClaim& claim, const CString& folder, RunningCopy (*show)(const CString& folder)) {
+  for (int attempt = 1;; ++attempt) {
+    switch (claim.Claim(folder)) {
+      case FolderClaim::kClaimed: return TRUE;
+      case FolderClaim::kHeldWithOtherRights:
+        // Neither its process id nor its windows are open to this start.
+        AfxMessageBox(kRunningWithOtherRightsMessage, MB_OK | MB_ICONEXCLAMATION);
+        return FALSE;
+      case FolderClaim::kHeld: break;
+    }
+    if (show(folder) != RunningCopy::kGone || attempt >= kClaimAttempts) return FALSE;
   }
 }

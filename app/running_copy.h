@@ -4,12 +4,32 @@
 // kernel objects, so they go with the process however it ends, and a copy
 // that ended or was killed never blocks the next start. A later start for the
 // same folder finds the claim, brings the running copy's front window forward
-// and ends without touching anything.
+// and ends without touching anything. Nothing it does waits for the running
+// copy's thread, which may be busy or hung.
 #pragma once
 
 #include "framework/cstring.h"
 
 #include <windows.h>
+
+// How a claim on a data folder came out.
+enum class FolderClaim {
+  kClaimed,             // this process holds the folder now (or no claim can be made: the start goes on)
+  kHeld,                // a running copy holds it
+  kHeldWithOtherRights  // a running copy holds it that runs under another user right (as administrator, say)
+};
+
+// What a later start found of the copy that holds the folder.
+enum class RunningCopy {
+  kShown,    // its front window came forward
+  kGone,     // it no longer holds the folder: it ended meanwhile
+  kNoWindow  // it showed no window within a few seconds
+};
+
+// Said by a start whose folder a copy holds that it cannot reach.
+constexpr const wchar_t* kRunningWithOtherRightsMessage =
+    L"程序已经以另一种用户权限（例如以管理员身份）为这个数据文件夹运行着，这次启动不能把它的窗口调到前面。\n\n"
+    L"请切换到那个窗口，或者关闭它以后再启动。";
 
 class CDataFolderClaim {
  public:
@@ -18,9 +38,9 @@ class CDataFolderClaim {
   CDataFolderClaim(const CDataFolderClaim&) = delete;
   CDataFolderClaim& operator=(const CDataFolderClaim&) = delete;
 
-  // Claims `folder` for this process for as long as the object lives. False
-  // when another running copy holds it already.
-  bool Claim(const CString& folder);
+  // Claims `folder` for this process for as long as the object lives, unless
+  // another running copy holds it already.
+  FolderClaim Claim(const CString& folder);
 
  private:
   HANDLE m_mutex = nullptr;
@@ -29,9 +49,19 @@ class CDataFolderClaim {
 
 // Brings the front window of the copy that holds `folder` forward: its
 // message box or dialog in front, else its main window, restored if it was
-// minimized. A copy that has only just started is given a few seconds to show
-// a window. False when no window of a running copy came forward.
-bool ShowRunningCopy(const CString& folder);
+// minimized (asynchronously: a busy or hung copy restores it once it gets to
+// it). A copy that has only just started is given a few seconds to show a
+// window; one that ends meanwhile is kGone.
+RunningCopy ShowRunningCopy(const CString& folder);
+
+// A start's claim on `folder`: TRUE when this start goes on, holding the
+// folder while `claim` lives. Otherwise brings the running copy forward, or
+// says that it runs under another user right, and returns FALSE: this start
+// ends. A running copy that is gone by the time its window is sought was
+// ending: the folder is claimed again, a few times at most. `show` stands in
+// for ShowRunningCopy in tests.
+BOOL ClaimDataFolder(CDataFolderClaim& claim, const CString& folder,
+                     RunningCopy (*show)(const CString& folder) = ShowRunningCopy);
 
 // The name of the session-wide object of `kind` for `folder`: the same for
 // every spelling of one folder (letter case, either slash, a trailing one).

@@ -77,10 +77,7 @@ BOOL CVaultApp::InitInstance() {
   // A copy already running for this folder is brought forward instead: a
   // second window on the same file would not see the first one's changes.
   CDataFolderClaim claim;
-  if (!claim.Claim(g_strDataFolder)) {
-    ShowRunningCopy(g_strDataFolder);
-    return FALSE;
-  }
+  if (!ClaimDataFolder(claim, g_strDataFolder)) return FALSE;
   if (_waccess(g_strDataFolder, 0) != 0) _wmkdir(g_strDataFolder);
   g_strDbPath = g_strDataFolder + L"/mydb.dat";
 

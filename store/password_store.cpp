@@ -37,6 +37,22 @@ const char* ColumnOf(int field) {
 // The first cell of a result, or the empty text when it has no row.
 CString FirstCell(const CStringArray& rows) { return rows.GetSize() > 0 ? rows[0] : CString(); }
 
+// A statement that failed this way tells nothing about the file or the key:
+// another program holds the file past the wait, or the disk did not answer.
+bool UnreadableNow(int resultCode) {
+  switch (resultCode) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+    case SQLITE_NOMEM:
+    case SQLITE_IOERR:
+    case SQLITE_CANTOPEN:
+    case SQLITE_PROTOCOL:
+    case SQLITE_FULL:
+    case SQLITE_PERM: return true;
+    default: return false;
+  }
+}
+
 }  // namespace
 
 CPasswordStore::CPasswordStore(const CString& dbPath, const CString& password) {
@@ -50,8 +66,9 @@ CPasswordStore::CPasswordStore(const CString& dbPath, const CString& password) {
     ExitProcess(static_cast<UINT>(-1));
   }
   // On a file that has them already (or under a wrong key) these fail, and
-  // only standard error hears of it.
-  ExecStatement("create table key(key TEXT)");
+  // only standard error hears of it. A file that cannot be read just now is
+  // not waited on a second time.
+  if (!ExecStatement("create table key(key TEXT)") && UnreadableNow(LastResultCode())) return;
   ExecStatement("create table password(passwordname TEXT,username TEXT,password TEXT)");
 }
 
@@ -140,6 +157,22 @@ BOOL CPasswordStore::ReadMarker(CString& out) {
   const BOOL ok = RunStatement("select key from key", {}, rows, TRUE);
   out = FirstCell(rows);
   return ok;
+}
+
+MarkerCheck CPasswordStore::CheckMarker() {
+  if (UnreadableNow(LastResultCode())) return kMarkerUnreadable;
+  CString marker;
+  ReadMarker(marker);
+  const int result = LastResultCode();
+  if (result == SQLITE_OK) return marker == ZARVIK_MARKER ? kMarkerMatches : kMarkerDiffers;
+  if (UnreadableNow(result)) return kMarkerUnreadable;
+  // A vault whose page 1 is damaged still opens under its own key, so that
+  // the main window can offer to rescue its records: the marker is still
+  // found on its page under that key, where another key finds nothing.
+  if (result == SQLITE_NOTADB && MarkerSurvives(StorePath(), WideToUtf8(CString(ZARVIK_MARKER)))) {
+    return kMarkerMatches;
+  }
+  return kMarkerDiffers;
 }
 
 BOOL CPasswordStore::WriteMarker() {

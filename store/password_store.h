@@ -25,6 +25,13 @@ enum ReadOutcome {
   kReadReplaced,     // page 1 no longer opens under this store's key: the file was changed by someone else
 };
 
+// How the check of the marker at a login ended.
+enum MarkerCheck {
+  kMarkerMatches,     // the key is the vault's own: the marker reads back, or is still found in a damaged vault
+  kMarkerDiffers,     // the marker reads as another text, or the file does not open under the key: a wrong password
+  kMarkerUnreadable,  // the file could not be read just now (busy past the wait, an I/O error): the key is untested
+};
+
 class CPasswordStore {
  public:
   // Opens (or creates) the database file under the password's key and
@@ -55,6 +62,10 @@ class CPasswordStore {
   BOOL DeleteRecord(int rowId);
   // The marker row's text; empty when it cannot be read (a wrong key).
   BOOL ReadMarker(CString& out);
+  // Whether this store's key opens the vault, asked right after the
+  // constructor: when its statements found the file unreadable just now,
+  // the marker is not read again (that would only wait as long once more).
+  MarkerCheck CheckMarker();
   BOOL WriteMarker();
   // Re-encrypts the whole file under the new password. On failure the file
   // and the key stay as they were.

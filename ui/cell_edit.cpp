@@ -279,10 +279,17 @@ void CListCellEditor::HideEditor() {
 }
 
 void CListCellEditor::CommitOnce() {
-  if (m_bCommitting || m_bHiding) return;
+  if (m_bCommitting || m_bHiding || m_bNoticing) return;
   m_bCommitting = true;
   CommitEdit();
   m_bCommitting = false;
+}
+
+void CListCellEditor::ShowNotice(const wchar_t* text) {
+  const bool noticing = m_bNoticing;
+  m_bNoticing = true;
+  AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
+  m_bNoticing = noticing;
 }
 
 // --- the edit window ---

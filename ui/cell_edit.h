@@ -99,12 +99,17 @@ class CListCellEditor {
   // editor had it; the focus loss this causes commits nothing.
   void HideEditor();
   // CommitEdit, unless a commit is already running (its message boxes take
-  // the focus and would start another one) or the editor is being hidden.
+  // the focus and would start another one), the editor is being hidden, or
+  // a notice is shown.
   void CommitOnce();
+  // Shows a notice about the edit under way, which goes on afterwards: the
+  // focus the box takes commits nothing.
+  void ShowNotice(const wchar_t* text);
 
  private:
   bool m_bCommitting = false;
   bool m_bHiding = false;
+  bool m_bNoticing = false;
 };
 
 class CCellEdit : public CEdit, public CListCellEditor {
@@ -128,7 +133,8 @@ class CCellEdit : public CEdit, public CListCellEditor {
   afx_msg LRESULT OnCut(WPARAM, LPARAM);
   // WM_KEYDOWN: Ctrl+Insert copies and Shift+Delete cuts through the two above.
   afx_msg LRESULT OnClipboardKeys(WPARAM key, LPARAM);
-  // Copies the selected text as a secret; FALSE when nothing was copied.
+  // Copies the selected text as a secret; FALSE when nothing was copied,
+  // after saying so when the clipboard did not take it.
   BOOL CopySelectionAsSecret();
 
   DECLARE_MESSAGE_MAP()

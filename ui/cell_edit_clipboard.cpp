@@ -3,10 +3,12 @@
 // makes Ctrl+Insert and Shift+Delete do the same (the edit control may copy
 // for those keys without the messages): a user name or password copied from
 // it goes to the clipboard through the guard; a record name is copied as any
-// text is.
+// text is. A secret the clipboard did not take is not cut, and the user is
+// told that nothing was copied.
 #include "store/password_store.h"
 #include "ui/cell_edit.h"
 #include "ui/clipboard_guard.h"
+#include "ui/record_texts.h"
 #include "ui/secret_text.h"
 
 namespace {
@@ -28,7 +30,9 @@ BOOL CCellEdit::CopySelectionAsSecret() {
   if (end > length) end = length;
   // Like the edit control's own copy: no selection, no copy.
   if (start >= end) return FALSE;
-  return CopySecretToClipboard(m_hWnd, text.GetString() + start, static_cast<int>(end - start));
+  if (CopySecretToClipboard(m_hWnd, text.GetString() + start, static_cast<int>(end - start))) return TRUE;
+  ShowNotice(kNotCopiedMessage);
+  return FALSE;
 }
 
 LRESULT CCellEdit::OnCopy(WPARAM, LPARAM) {

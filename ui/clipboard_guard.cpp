@@ -6,8 +6,10 @@ namespace {
 
 // Another program may hold the clipboard open for a moment: try again soon.
 constexpr UINT kRetryMilliseconds = 200;
-constexpr int kAttemptsAtExit = 25;
-constexpr DWORD kPauseAtExitMilliseconds = 20;
+// Where the program cannot come back later (a copy the user asked for now,
+// the clearing at exit), it tries again at once, for about half a second.
+constexpr int kAttemptsNow = 25;
+constexpr DWORD kPauseMilliseconds = 20;
 
 UINT g_delay = kSecretClipboardMilliseconds;
 UINT_PTR g_timer = 0;  // the thread timer of the wait; 0 while none runs
@@ -60,6 +62,16 @@ void StartTimer(UINT milliseconds) {
   g_timer = ::SetTimer(nullptr, 0, milliseconds, OnWaitOver);
 }
 
+// Opens the clipboard for `owner`, trying again for a moment while it is
+// held open elsewhere; false when it stayed held.
+bool OpenClipboardPatiently(HWND owner) {
+  for (int attempt = 1;; ++attempt) {
+    if (::OpenClipboard(owner)) return true;
+    if (attempt >= kAttemptsNow) return false;
+    ::Sleep(kPauseMilliseconds);
+  }
+}
+
 enum class ClearResult { kDone, kBusy };
 
 // Empties the clipboard if it still holds the copy; kBusy when it is held
@@ -91,7 +103,7 @@ UINT SetSecretClipboardDelay(UINT milliseconds) {
 }
 
 BOOL CopySecretToClipboard(HWND owner, const wchar_t* text, int length) {
-  if (!::OpenClipboard(owner)) return FALSE;
+  if (!OpenClipboardPatiently(owner)) return FALSE;
   bool copied = false;
   if (::EmptyClipboard()) {
     // The text with its terminating NUL, as the edit control hands it over.
@@ -117,8 +129,8 @@ BOOL CopySecretToClipboard(HWND owner, const wchar_t* text, int length) {
 
 void ClearSecretFromClipboard() {
   StopTimer();
-  for (int attempt = 0; attempt < kAttemptsAtExit && TryClear() == ClearResult::kBusy; ++attempt) {
-    ::Sleep(kPauseAtExitMilliseconds);
+  for (int attempt = 0; attempt < kAttemptsNow && TryClear() == ClearResult::kBusy; ++attempt) {
+    ::Sleep(kPauseMilliseconds);
   }
   g_watching = false;
 }

@@ -15,8 +15,9 @@ UINT SetSecretClipboardDelay(UINT milliseconds);
 
 // Makes `text` the clipboard's only entry, with the formats that keep it out
 // of clipboard history and the cloud clipboard, opening the clipboard for
-// `owner`, and starts the wait after which it is taken off again. FALSE,
-// with nothing watched, when the clipboard cannot be written.
+// `owner`, and starts the wait after which it is taken off again. A clipboard
+// held open elsewhere is tried again for about half a second. FALSE, with
+// nothing watched, when the clipboard cannot be written.
 BOOL CopySecretToClipboard(HWND owner, const wchar_t* text, int length);
 
 // Empties the clipboard now if it still holds the last secret copied; stops

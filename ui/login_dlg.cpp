@@ -6,6 +6,7 @@
 #include "store/password_store.h"
 #include "store/vault_globals.h"
 #include "ui/password_entry.h"
+#include "ui/record_texts.h"
 #include "ui/secret_text.h"
 #include "zarvik_settings.h"
 
@@ -53,10 +54,17 @@ void CLoginDlg::OnOK() {
     AfxMessageBox(L"密码限32个字符，请重新输入!", MB_OK);
     return;
   }
-  if (CheckPassword(password)) {
-    WipeDialogFields(*this, {IDC_LOGIN_PASSWORD});
-    CDialog::OnOK();
-    return;
+  switch (CheckPassword(password)) {
+    case kMarkerMatches:
+      WipeDialogFields(*this, {IDC_LOGIN_PASSWORD});
+      CDialog::OnOK();
+      return;
+    case kMarkerUnreadable:
+      // Not the user's mistake: no wait, and the same entry can be sent again.
+      AfxMessageBox(kUnreadableNowMessage, MB_OK | MB_ICONEXCLAMATION);
+      FocusPasswordEntry(*this, IDC_LOGIN_PASSWORD);
+      return;
+    case kMarkerDiffers: break;
   }
   if (m_nFailures >= kFailuresBeforeGivingUp) {
     CDialog::OnCancel();
@@ -79,14 +87,11 @@ void CLoginDlg::OnTimer(UINT_PTR id) {
   CDialog::OnTimer(id);
 }
 
-BOOL CLoginDlg::CheckPassword(const CString& password) {
+MarkerCheck CLoginDlg::CheckPassword(const CString& password) {
   g_pStore = new CPasswordStore(g_strDbPath, password);
-  CString marker;
-  g_pStore->ReadMarker(marker);
-  // A vault whose page 1 is damaged still opens under its own password, so
-  // that the main window can offer to rescue its records.
-  if (marker == ZARVIK_MARKER || g_pStore->KeyFitsDamagedVault()) return TRUE;
+  const MarkerCheck check = g_pStore->CheckMarker();
+  if (check == kMarkerMatches) return check;
   delete g_pStore;
   g_pStore = nullptr;
-  return FALSE;
+  return check;
 }

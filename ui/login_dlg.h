@@ -1,21 +1,25 @@
 // The login dialog: asks for the password, opens the store with it and checks
 // the marker. Each wrong password costs a wait that doubles (1, 2, 4 ... 32
-// seconds); the seventh ends the dialog with IDCANCEL. The dialog opens with
+// seconds); the seventh ends the dialog with IDCANCEL. A file that cannot be
+// read just now (another program holds it, the disk fails) tests no password:
+// the dialog says so and is ready for another try at once, nothing counted. The dialog opens with
 // the keyboard focus in the password field, and when a wait ends the focus
 // is back there with the rejected text selected. An empty entry stands for
 // the built-in password without a question, so vaults made that way open.
 #pragma once
 
 #include "framework/dialog.h"
+#include "store/password_store.h"
 #include "ui/hyperlink.h"
 
 class CLoginDlg : public CDialog {
  public:
   explicit CLoginDlg(CWnd* parent = nullptr);
 
-  // Opens the store in g_pStore with the password; keeps it when the marker
-  // reads back, otherwise deletes it and leaves g_pStore null.
-  BOOL CheckPassword(const CString& password);
+  // Opens the store in g_pStore with the password; keeps it when the key is
+  // the vault's own (kMarkerMatches), otherwise deletes it and leaves
+  // g_pStore null.
+  MarkerCheck CheckPassword(const CString& password);
 
  protected:
   void DoDataExchange(CDataExchange* pDX) override;

@@ -43,6 +43,9 @@ constexpr const wchar_t* kSaveFailedMessage = L"修改没有保存：密码文�
 // an empty text, and nothing is changed.
 constexpr const wchar_t* kUnreadableValueMessage =
     L"现在读不出这一项保存的内容，什么也没有修改。请稍后再试。列表将重新读出密码文件里保存的内容。";
+// A user name or password that the clipboard did not take: another program
+// held it open all the while the copy (or cut) tried. The editor keeps its text.
+constexpr const wchar_t* kNotCopiedMessage = L"没能复制：剪贴板正被别的程序占用，什么也没有复制。请稍后再试。";
 // A read of the list that failed. The file could not be read just now (another
 // program holds it, or the disk failed to answer):
 constexpr const wchar_t* kUnreadableNowMessage =

@@ -221,6 +221,107 @@ TEST_F(ClipboardTest, TheSearchFieldCopiesAsAnyText) {
   });
 }
 
+// ---- a clipboard that another program holds open ----------------------------------
+
+// Another program's hold on the clipboard, from a thread of its own: open
+// from construction until the hold is let go (at the latest on destruction).
+class ClipboardHolder {
+ public:
+  ClipboardHolder()
+      : m_opened(::CreateEventW(nullptr, TRUE, FALSE, nullptr)), m_go(::CreateEventW(nullptr, TRUE, FALSE, nullptr)) {
+    m_thread = ::CreateThread(nullptr, 0, Hold, this, 0, nullptr);
+    ::WaitForSingleObject(m_opened, INFINITE);
+  }
+  ~ClipboardHolder() {
+    LetGoAfter(0);
+    ::WaitForSingleObject(m_thread, INFINITE);
+    for (HANDLE handle : {m_thread, m_opened, m_go}) ::CloseHandle(handle);
+  }
+  ClipboardHolder(const ClipboardHolder&) = delete;
+  ClipboardHolder& operator=(const ClipboardHolder&) = delete;
+
+  bool holds() const { return m_holds; }
+  // Closes the clipboard `milliseconds` from now.
+  void LetGoAfter(DWORD milliseconds) {
+    if (::WaitForSingleObject(m_go, 0) == WAIT_OBJECT_0) return;
+    m_holdMilliseconds = milliseconds;
+    ::SetEvent(m_go);
+  }
+
+ private:
+  static DWORD WINAPI Hold(void* param) {
+    auto* self = static_cast<ClipboardHolder*>(param);
+    self->m_holds = ::OpenClipboard(nullptr) != FALSE;
+    ::SetEvent(self->m_opened);
+    ::WaitForSingleObject(self->m_go, INFINITE);
+    // A hold of a given length, as a clipboard manager's: no condition to wait for.
+    ::Sleep(self->m_holdMilliseconds);
+    if (self->m_holds) ::CloseClipboard();
+    return 0;
+  }
+
+  HANDLE m_opened;
+  HANDLE m_go;
+  HANDLE m_thread = nullptr;
+  DWORD m_holdMilliseconds = 0;
+  bool m_holds = false;
+};
+
+struct HeldCase {
+  const char* name;
+  int column;
+  Action action;
+  bool briefly;         // let go soon after the copy began, else only after it ended
+  const wchar_t* left;  // the editor's text afterwards
+};
+
+void PrintTo(const HeldCase& c, std::ostream* out) { *out << c.name; }
+
+class HeldClipboardTest : public ClipboardTest, public ::testing::WithParamInterface<HeldCase> {};
+
+// A clipboard held open for a moment is waited for; one held all the while
+// takes nothing: the user is told so, what was on the clipboard stays, a cut
+// removes nothing, and the edit goes on as it was.
+TEST_P(HeldClipboardTest, ACopyWaitsAMomentForTheClipboardOrSaysNothingWasCopied) {
+  const HeldCase& c = GetParam();
+  const CString stored = c.column == 1 ? L"用户 alice" : L"p@ss 竹影";
+  WithWindow([&](CVaultDlg& window) {
+    CopyElsewhere(window.m_hWnd, L"earlier");
+    const HWND editor = OpenCell(window, 0, c.column);
+    {
+      ClipboardHolder holder;
+      ASSERT_TRUE(holder.holds());
+      if (c.briefly) holder.LetGoAfter(100);
+      Perform(editor, c.action);
+    }
+    EXPECT_EQ(CString(c.briefly ? stored : L"earlier"), ReadClipboard().text);
+    EXPECT_EQ(c.briefly, IsSecretOnClipboardWatched() != FALSE);
+    const auto& boxes = DialogDriver::MessageBoxes();
+    if (c.briefly) {
+      EXPECT_TRUE(boxes.empty());
+    } else {
+      ASSERT_EQ(1u, boxes.size());
+      EXPECT_EQ(CString(kNotCopiedMessage), boxes[0].text);
+      EXPECT_EQ(static_cast<UINT>(MB_OK | MB_ICONEXCLAMATION), boxes[0].type);
+    }
+    EXPECT_TRUE(::IsWindowVisible(editor));
+    EXPECT_EQ(editor, ::GetFocus());
+    EXPECT_EQ(CString(c.left), WindowText(editor));
+    ::PostMessageW(editor, WM_KEYDOWN, VK_ESCAPE, 0);
+    EXPECT_TRUE(PumpUntil(window.m_hWnd, [&] { return !::IsWindowVisible(editor); }));
+  });
+  CString kept;
+  ASSERT_TRUE(g_pStore->ReadField(1, c.column, kept));
+  EXPECT_EQ(stored, kept);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HeldClipboardTest,
+                         ::testing::Values(HeldCase{"copy_held_a_moment", 2, Action::kCtrlC, true, L"p@ss 竹影"},
+                                           HeldCase{"cut_held_a_moment", 1, Action::kCtrlX, true, L""},
+                                           HeldCase{"copy_held_throughout", 2, Action::kCtrlC, false, L"p@ss 竹影"},
+                                           HeldCase{"cut_held_throughout", 1, Action::kCtrlX, false, L"用户 alice"}),
+                         [](const ::testing::TestParamInfo<HeldCase>& info) { return std::string(info.param.name); });
+
 // ---- taking it off again -----------------------------------------------------------
 
 TEST_F(ClipboardTest, ASecretLeavesTheClipboardAfterTheDelay) {

@@ -2,9 +2,11 @@
 // would drive them.
 #include "res/resource.h"
 #include "store/new_vault.h"
+#include "support/fault_vfs.h"
 #include "support/vault_files.h"
 #include "ui/change_password_dlg.h"
 #include "ui/login_dlg.h"
+#include "ui/record_texts.h"
 #include "ui/set_password_dlg.h"
 #include "ui/ui_fixture.h"
 #include "zarvik_settings.h"
@@ -272,6 +274,89 @@ TEST_F(LoginDialogTest, FileWithoutMarkerCanNeverBeLoggedInto) {
   EXPECT_EQ(IDCANCEL, login.DoModal());
   EXPECT_EQ(2u, DialogDriver::Timers().size());
 }
+
+// A file that cannot be read just now, and how it is made readable again.
+struct UnreadableCase {
+  const char* name;
+  void (*hold)(const std::string& file);
+  void (*release)();
+};
+
+// Another program holds the file for longer than the store waits.
+sqlite3* g_holder = nullptr;
+void HoldAsAnotherProgram(const std::string& file) {
+  g_holder = openWithKey(file, "pw");
+  ASSERT_EQ(SQLITE_OK, sqlite3_exec(g_holder, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr));
+}
+void LetGo() {
+  sqlite3_exec(g_holder, "COMMIT", nullptr, nullptr, nullptr);
+  sqlite3_close(g_holder);
+  g_holder = nullptr;
+}
+
+// The disk fails every read after the opening's read of the file header (a
+// file that cannot be opened at all ends the program).
+sqlite3_vfs* g_usualVfs = nullptr;
+void FailEveryRead(const std::string&) {
+  installFaultVfs();
+  g_usualVfs = sqlite3_vfs_find(nullptr);
+  sqlite3_vfs_register(sqlite3_vfs_find(kFaultyCodecVfs), 1);
+  armFault(FaultMode::kPersistent, 2);
+}
+void ReadAgain() {
+  EXPECT_TRUE(faultFired());
+  disarmFault();
+  sqlite3_vfs_register(g_usualVfs, 1);
+}
+
+void PrintTo(const UnreadableCase& c, std::ostream* out) { *out << c.name; }
+
+class UnreadableLoginTest : public UiTest, public ::testing::WithParamInterface<UnreadableCase> {};
+
+// Not the user's mistake: the right password is not counted as a wrong one,
+// nothing waits, and the dialog is ready at once for the same entry; the
+// next wrong password is still the first.
+TEST_P(UnreadableLoginTest, SaysTheFileCannotBeReadNowAndCountsNothing) {
+  const UnreadableCase& c = GetParam();
+  MakeVault(L"pw");
+  const Bytes before = readFileBytes(DbFile());
+  driver.Then([&](HWND dlg) {
+    c.hold(DbFile());
+    SetText(dlg, IDC_LOGIN_PASSWORD, L"pw");
+    Click(dlg, IDOK);
+    c.release();
+    EXPECT_EQ(nullptr, g_pStore);
+    // No ASSERT in here: the steps below end the dialog whatever happened.
+    const auto& boxes = DialogDriver::MessageBoxes();
+    EXPECT_EQ(1u, boxes.size());
+    for (const MessageBoxRequest& box : boxes) {
+      EXPECT_EQ(CString(kUnreadableNowMessage), box.text);
+      EXPECT_EQ(static_cast<UINT>(MB_OK | MB_ICONEXCLAMATION), box.type);
+    }
+    EXPECT_TRUE(DialogDriver::Timers().empty());
+    EXPECT_TRUE(IsEnabled(dlg, IDOK));
+    EXPECT_TRUE(IsEnabled(dlg, IDC_LOGIN_PASSWORD));
+    EXPECT_EQ(::GetDlgItem(dlg, IDC_LOGIN_PASSWORD), ::GetFocus());
+    EXPECT_EQ(CString(L"pw"), GetText(dlg, IDC_LOGIN_PASSWORD));
+    SetText(dlg, IDC_LOGIN_PASSWORD, L"wrong");
+    Click(dlg, IDOK);
+    ::SendMessageW(dlg, WM_TIMER, 0, 0);
+    SetText(dlg, IDC_LOGIN_PASSWORD, L"pw");
+    Click(dlg, IDOK);
+  });
+  CLoginDlg login;
+  EXPECT_EQ(IDOK, login.DoModal());
+  EXPECT_EQ(CString(ZARVIK_MARKER), Marker());
+  ASSERT_EQ(1u, DialogDriver::Timers().size());
+  EXPECT_EQ(1000u, DialogDriver::Timers()[0].elapse);
+  EXPECT_EQ(1u, DialogDriver::MessageBoxes().size());
+  EXPECT_EQ(before, readFileBytes(DbFile()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, UnreadableLoginTest,
+                         ::testing::Values(UnreadableCase{"HeldByAnotherProgram", HoldAsAnotherProgram, LetGo},
+                                           UnreadableCase{"DiskFailsToRead", FailEveryRead, ReadAgain}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LoginDialogTest, LinkShowsAndOpensTheMakersSite) {
   MakeVault(L"pw");
