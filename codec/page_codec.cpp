@@ -6,7 +6,6 @@
 
 #include <sqlite3.h>
 
-#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -28,23 +27,14 @@ void storeWords(unsigned char* bytes, const std::uint32_t* words, int count) {
   }
 }
 
-// Encrypts (direction 1) or decrypts (-1) a page in place, one cipher block
-// of kCodecPageSize bytes after another. The block is the file's bytes read
-// as little-endian words: on a little-endian host a page aligned for words
-// is coded where it lies (the engine's buffers always are); otherwise the
-// words go through a local buffer, which is wiped afterwards.
+// Encrypts (n > 0) or decrypts (n < 0) a page of |n| little-endian words in
+// place. The words are converted through a local buffer so that the page
+// needs no particular alignment and the byte order is the file's, whatever
+// the host.
 void codePage(unsigned char* page, int pageSize, int direction, const CodecKey* key) {
-  constexpr int count = kCodecPageSize / 4;
-#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-  if (reinterpret_cast<std::uintptr_t>(page) % alignof(std::uint32_t) == 0) {
-    for (int done = 0; done < pageSize; done += kCodecPageSize) {
-      xxteaCode(reinterpret_cast<std::uint32_t*>(page + done), direction * count, key->k);
-    }
-    return;
-  }
-#endif
-  std::uint32_t words[count];
+  std::uint32_t words[kCodecPageSize / 4];
   for (int done = 0; done < pageSize; done += kCodecPageSize) {
+    const int count = kCodecPageSize / 4;
     loadWords(words, page + done, count);
     xxteaCode(words, direction * count, key->k);
     storeWords(page + done, words, count);
