@@ -9,8 +9,10 @@
 // For comparison it also times the ordering the way that fetches both rows'
 // names from the list in every comparison, instead of once per row.
 //
-// Usage: window_bench [N]   (record count; 10000 by default)
+// Usage: window_bench [--wiping] [N]   (record count; 10000 by default;
+// --wiping: the engine as the program configures it at start-up)
 #include "bench_support.h"
+#include "codec/wiping_allocator.h"
 #include "framework/cstring.h"
 #include "framework/cstring_array.h"
 #include "res/resource.h"
@@ -25,6 +27,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <cwchar>
 #include <vector>
 
@@ -194,9 +197,14 @@ void CALLBACK startTiming(HWND, UINT, UINT_PTR id, DWORD) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc > 1) g_records = std::atoi(argv[1]);
+  int next = 1;
+  if (argc > next && std::strcmp(argv[next], "--wiping") == 0) {
+    installWipingAllocator();
+    ++next;
+  }
+  if (argc > next) g_records = std::atoi(argv[next]);
   if (g_records <= 0) {
-    std::printf("usage: window_bench [record count]\n");
+    std::printf("usage: window_bench [--wiping] [record count]\n");
     return 2;
   }
   INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_WIN95_CLASSES};

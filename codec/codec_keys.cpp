@@ -128,6 +128,7 @@ extern "C" int sqlite3_rekey(sqlite3* db, const void* pKey, int nKey) {
   } else {
     if (codec->readKey != codec->writeKey) codecFreeKey(codec->readKey);
     codec->readKey = codec->writeKey;
+    codecForgetPage1(codec);
   }
   if (codec->readKey == nullptr && codec->writeKey == nullptr) {
     codecFree(codec);

@@ -4,7 +4,10 @@
 // Database file: a page read is decrypted under readKey, a page written is
 // encrypted under writeKey. Reads of any size or offset (the header read,
 // the engine's direct overflow reads) decrypt whole pages and copy the range
-// asked for.
+// asked for. Page 1, of which the engine reads 16 bytes at every transaction
+// start, is decrypted once for as long as its stored bytes stay the same
+// (the codec keeps the plain copy; see codecDecryptPage1); a write of page 1,
+// a truncate and a change of readKey drop that copy.
 //
 // Page size: the cipher works on blocks of exactly 1024 bytes, so a keyed
 // database keeps 1024-byte pages. The layer refuses the page_size pragma for
@@ -196,7 +199,9 @@ int codecDbRead(CodecFile* f, void* buf, int iAmt, sqlite3_int64 iOfst) {
     unsigned char local[kCodecPageSize];
     unsigned char* dst = whole ? out + (page - iOfst) : local;
     int rc = f->real->pMethods->xRead(f->real, dst, kCodecPageSize, page);
-    if (rc == SQLITE_OK) {
+    if (rc == SQLITE_OK && page == 0) {
+      codecDecryptPage1(codec, dst);
+    } else if (rc == SQLITE_OK) {
       codecTransform(codec, dst, static_cast<unsigned>(page / kCodecPageSize + 1), kCodecReadPage);
     } else if (rc == SQLITE_IOERR_SHORT_READ) {
       // A page cut by the end of the file cannot be decrypted; past the end
@@ -224,6 +229,7 @@ bool isRollbackWrite(CodecFile* f, const void* buf, int iAmt, sqlite3_int64 iOfs
 int codecDbWrite(CodecFile* f, const void* buf, int iAmt, sqlite3_int64 iOfst) {
   PageCodec* codec = f->codec;
   if (codec == nullptr) return f->real->pMethods->xWrite(f->real, buf, iAmt, iOfst);
+  if (iOfst < kCodecPageSize) codecForgetPage1(codec);
   if (isRollbackWrite(f, buf, iAmt, iOfst)) {
     f->journal->imageBuffer = nullptr;
     return f->real->pMethods->xWrite(f->real, f->journal->imageStored, iAmt, iOfst);
@@ -361,6 +367,7 @@ int codecTruncate(sqlite3_file* file, sqlite3_int64 size) {
   if (f->isJournal) forgetJournalTrace(f);
   // Cutting an encrypted file inside a page would cut a cipher block.
   if (!f->isJournal && f->codec != nullptr && size % kCodecPageSize != 0) return SQLITE_IOERR_TRUNCATE;
+  if (!f->isJournal && f->codec != nullptr) codecForgetPage1(f->codec);
   return f->real->pMethods->xTruncate(f->real, size);
 }
 

@@ -73,6 +73,7 @@ PageCodec* codecCreate(CodecKey* key, int pageSize) {
   codec->readKey = key;
   codec->writeKey = key;
   codec->pageSize = pageSize;
+  codec->page1Known = false;
   return codec;
 }
 
@@ -82,7 +83,28 @@ void codecFree(PageCodec* codec) {
   codecFreeKey(codec->readKey);
   SecureWipe(codec->scratch, static_cast<std::size_t>(codec->pageSize));
   sqlite3_free(codec->scratch);
+  SecureWipe(codec, sizeof *codec);
   sqlite3_free(codec);
+}
+
+void codecDecryptPage1(PageCodec* codec, unsigned char* page) {
+  // XXTEA is deterministic: the same stored bytes under the same key give
+  // the same plain page, so comparing the stored bytes is enough, and also
+  // catches a page 1 written by another connection or process.
+  if (codec->page1Known && std::memcmp(page, codec->page1Stored, kCodecPageSize) == 0) {
+    std::memcpy(page, codec->page1Plain, kCodecPageSize);
+    return;
+  }
+  std::memcpy(codec->page1Stored, page, kCodecPageSize);
+  codePage(page, kCodecPageSize, -1, codec->readKey);
+  std::memcpy(codec->page1Plain, page, kCodecPageSize);
+  codec->page1Known = true;
+}
+
+void codecForgetPage1(PageCodec* codec) {
+  if (!codec->page1Known) return;
+  SecureWipe(codec->page1Plain, sizeof codec->page1Plain);
+  codec->page1Known = false;
 }
 
 void* codecTransform(PageCodec* codec, void* page, unsigned /*pageNumber*/, int op) {

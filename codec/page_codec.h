@@ -21,6 +21,14 @@ struct PageCodec {
                            // Outside a re-key the same block as readKey.
   int pageSize;            // page size the scratch buffer was made for
   unsigned char* scratch;  // room for one encrypted page copy
+
+  // Page 1 as the file stored it when it was last decrypted, and what that
+  // gave under readKey. The engine reads a few bytes of page 1 at every
+  // transaction start (the change counter); while the stored bytes are
+  // unchanged those reads are served from here, whoever wrote the file.
+  bool page1Known;
+  unsigned char page1Stored[kCodecPageSize];
+  unsigned char page1Plain[kCodecPageSize];
 };
 
 // What the storage layer is doing with a page when it asks for a transform.
@@ -43,6 +51,14 @@ PageCodec* codecCreate(CodecKey* key, int pageSize);
 // Releases the context, its key blocks (one block if both refer to the same)
 // and its scratch buffer, wiping them. Null is ignored.
 void codecFree(PageCodec* codec);
+
+// Decrypts page 1 as read from the file, in place, under readKey (which must
+// be present): from the copy kept of it when the stored bytes are those last
+// decrypted, otherwise with the cipher, keeping a copy for the next time.
+void codecDecryptPage1(PageCodec* codec, unsigned char* page);
+
+// Drops the copy of page 1, wiping it: its stored bytes or readKey change.
+void codecForgetPage1(PageCodec* codec);
 
 // Transforms one page of pageSize bytes. kCodecReadPage works in place and
 // returns page; the two write operations leave page untouched and return an

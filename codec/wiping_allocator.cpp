@@ -43,7 +43,10 @@ int installWipingAllocator() {
   sqlite3_mem_methods wiping = g_underneath;
   wiping.xFree = wipingFree;
   wiping.xRealloc = wipingRealloc;
-  rc = sqlite3_config(SQLITE_CONFIG_MALLOC, &wiping);
+  // No connection gets lookaside slots, which the engine would recycle
+  // unwiped: what they would hold goes through the wiping allocator.
+  rc = sqlite3_config(SQLITE_CONFIG_LOOKASIDE, 0, 0);
+  if (rc == SQLITE_OK) rc = sqlite3_config(SQLITE_CONFIG_MALLOC, &wiping);
   g_installed = rc == SQLITE_OK;
   const int started = sqlite3_initialize();
   return rc != SQLITE_OK ? rc : started;

@@ -58,10 +58,14 @@ int AfxMessageBox(const wchar_t* text, UINT type, UINT /*helpId*/) {
   if (g_hook) {
     answer = AnswerByHook(request);
   } else {
-    request.text = BreakLongWordsForMessageBox(request.text, request.owner);
-    answer = MessageBoxW(request.owner, request.text, request.caption, request.type);
+    CString shown = BreakLongWordsForMessageBox(request.text, request.owner);
+    answer = MessageBoxW(request.owner, shown, request.caption, request.type);
+    shown.SecureEmpty();
   }
   --g_openBoxes;
+  // A question may quote a password: the box's copies of its text are
+  // overwritten before they are let go.
+  request.text.SecureEmpty();
   return answer;
 }
 

@@ -21,20 +21,30 @@ int FittingPrefix(HDC dc, const wchar_t* word, int length, int maxWidth) {
   return fit < 1 ? (IsHighSurrogate(word[0]) && length > 1 ? 2 : 1) : fit;
 }
 
+// Appends units to text without a temporary copy of them.
+void AppendUnits(CString& text, const wchar_t* units, int count) {
+  for (int i = 0; i < count; ++i) text += units[i];
+}
+
 }  // namespace
 
 CString BreakLongWords(const CString& text, HDC dc, int maxWidth) {
+  // Room for the text with a line break after every character: the result
+  // never moves while it grows, and leaves no part of the text behind in
+  // memory let go (a question may quote a password).
   CString result;
+  result.GetBuffer(2 * text.GetLength() + 1);
+  result.ReleaseBuffer(0);
   int start = 0;
   for (int i = 0; i < text.GetLength(); ++i) {
     if (i + 1 < text.GetLength() && !EndsWord(text[i])) continue;
     const wchar_t* word = text.GetString() + start;
     int length = i + 1 - start;
     for (int fit; (fit = FittingPrefix(dc, word, length, maxWidth)) < length; word += fit, length -= fit) {
-      result += CString(word, fit);
+      AppendUnits(result, word, fit);
       result += L'\n';
     }
-    result += CString(word, length);
+    AppendUnits(result, word, length);
     start = i + 1;
   }
   return result;
@@ -49,12 +59,11 @@ CString BreakLongWordsForMessageBox(const CString& text, HWND owner) {
   if (!::SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0)) return text;
   const HFONT font = ::CreateFontIndirectW(&metrics.lfMessageFont);
   const HDC dc = ::GetDC(nullptr);
-  CString broken = text;
-  if (font && dc) {
-    const HGDIOBJ previous = ::SelectObject(dc, font);
-    broken = BreakLongWords(text, dc, (monitor.rcWork.right - monitor.rcWork.left) / 2);
-    ::SelectObject(dc, previous);
-  }
+  HGDIOBJ previous = nullptr;
+  if (font && dc) previous = ::SelectObject(dc, font);
+  // Made once, where it is returned: no copy of the text is let go here.
+  CString broken = previous ? BreakLongWords(text, dc, (monitor.rcWork.right - monitor.rcWork.left) / 2) : text;
+  if (previous) ::SelectObject(dc, previous);
   if (dc) ::ReleaseDC(nullptr, dc);
   if (font) ::DeleteObject(font);
   return broken;

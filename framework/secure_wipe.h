@@ -4,10 +4,19 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 
-// Sets n bytes at p to zero through a volatile pointer, so the compiler
-// cannot drop the stores as dead even when the memory is freed right after.
+// Sets n bytes at p to zero. The stores are an ordinary memset, followed by
+// a compiler barrier that claims to read all memory through p, so the
+// compiler cannot drop them as dead even when the memory is freed right
+// after (a byte loop through a volatile pointer would do the same at many
+// times the cost, and the engine's allocator wipes every block it frees).
 inline void SecureWipe(void* p, std::size_t n) {
+  std::memset(p, 0, n);
+#if defined(__GNUC__) || defined(__clang__)
+  __asm__ __volatile__("" : : "r"(p) : "memory");
+#else
   volatile unsigned char* bytes = static_cast<volatile unsigned char*>(p);
-  while (n--) *bytes++ = 0;
+  for (std::size_t i = 0; i < n; ++i) bytes[i] = 0;
+#endif
 }

@@ -4,11 +4,11 @@
 #include "store/file_steps.h"
 
 #include "codec/page_codec.h"
+#include "framework/secure_wipe.h"
 
 #include <sqlite3.h>
 #include <sqlite3recover.h>
 
-#include <algorithm>
 #include <ctime>
 #include <set>
 
@@ -85,21 +85,66 @@ bool StoredTextOf(sqlite3_stmt* stmt, int i, std::string* out) {
   return true;
 }
 
-// Adds the rows of a query of (row id, name, user name, password) whose row
-// id no earlier record has. A query the scratch database cannot run (its
-// table was not recovered) adds nothing.
-void TakeRows(sqlite3* scratch, const char* sql, std::set<long long>* rowIds, std::vector<VaultRecord>* out) {
+// Overwrites a record's texts, their whole buffers, and empties them.
+void WipeRecord(VaultRecord& record) {
+  for (std::string* text : {&record.name, &record.userName, &record.password}) {
+    text->resize(text->capacity());
+    SecureWipe(&(*text)[0], text->size());
+    text->clear();
+  }
+}
+
+// Wipes every record of a vector when the scope ends, however it is left.
+class WipedRecords {
+ public:
+  explicit WipedRecords(std::vector<VaultRecord>& records) : m_records(records) {}
+  ~WipedRecords() {
+    for (VaultRecord& record : m_records) WipeRecord(record);
+  }
+  WipedRecords(const WipedRecords&) = delete;
+  WipedRecords& operator=(const WipedRecords&) = delete;
+
+ private:
+  std::vector<VaultRecord>& m_records;
+};
+
+// Adds the rows of (row id, name, user name, password) of the recovered
+// table and of lost_and_found, in row-id order (a row id that is no integer
+// counts as 0), the table's rows before lost_and_found's and each source in
+// its own order among equal row ids; a row whose row id an earlier row has
+// is left out. A source the scratch database lacks (its table was not
+// recovered) adds nothing. The engine sorts; the vector is made as large as
+// the rows first, and each record is read where it stays, so that no copy
+// of a password is left behind in memory let go.
+void TakeRows(sqlite3* scratch, std::vector<VaultRecord>* out) {
+  std::string rows;
+  for (const char* source : {"select ROWID as id,passwordname,username,password,0 as source,ROWID as seq from password",
+                             "select id,c0,c1,c2,1 as source,ROWID as seq from lost_and_found where nfield=3"}) {
+    sqlite3_stmt* probe = nullptr;
+    const bool present = sqlite3_prepare_v2(scratch, source, -1, &probe, nullptr) == SQLITE_OK;
+    sqlite3_finalize(probe);
+    if (present) rows += (rows.empty() ? "" : " union all ") + std::string(source);
+  }
+  if (rows.empty()) return;
   sqlite3_stmt* stmt = nullptr;
-  if (sqlite3_prepare_v2(scratch, sql, -1, &stmt, nullptr) != SQLITE_OK) return;
+  const std::string count = "select count(*) from (" + rows + ")";
+  if (sqlite3_prepare_v2(scratch, count.c_str(), -1, &stmt, nullptr) == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW) {
+    out->reserve(out->size() + static_cast<std::size_t>(sqlite3_column_int64(stmt, 0)));
+  }
+  sqlite3_finalize(stmt);
+  const std::string sorted =
+      "select * from (" + rows + ") order by case when typeof(id)='integer' then id else 0 end,source,seq";
+  if (sqlite3_prepare_v2(scratch, sorted.c_str(), -1, &stmt, nullptr) != SQLITE_OK) return;
+  std::set<long long> rowIds;
   while (sqlite3_step(stmt) == SQLITE_ROW) {
-    VaultRecord record;
+    out->emplace_back();
+    VaultRecord& record = out->back();
     record.rowId = sqlite3_column_type(stmt, 0) == SQLITE_INTEGER ? sqlite3_column_int64(stmt, 0) : 0;
     if (!StoredTextOf(stmt, 1, &record.name) || !StoredTextOf(stmt, 2, &record.userName) ||
-        !StoredTextOf(stmt, 3, &record.password)) {
-      continue;
+        !StoredTextOf(stmt, 3, &record.password) || (record.rowId > 0 && !rowIds.insert(record.rowId).second)) {
+      WipeRecord(record);
+      out->pop_back();
     }
-    if (record.rowId > 0 && !rowIds->insert(record.rowId).second) continue;
-    out->push_back(record);
   }
   sqlite3_finalize(stmt);
 }
@@ -224,11 +269,7 @@ bool RecoverRecords(sqlite3* db, std::vector<VaultRecord>* out) {
   out->clear();
   sqlite3* scratch = RecoverIntoScratch(db);
   if (scratch == nullptr) return false;
-  std::set<long long> rowIds;
-  TakeRows(scratch, "select ROWID,passwordname,username,password from password", &rowIds, out);
-  TakeRows(scratch, "select id,c0,c1,c2 from lost_and_found where nfield=3", &rowIds, out);
-  std::stable_sort(out->begin(), out->end(),
-                   [](const VaultRecord& a, const VaultRecord& b) { return a.rowId < b.rowId; });
+  TakeRows(scratch, out);
   sqlite3_close(scratch);
   return true;
 }
@@ -259,6 +300,7 @@ RescueOutcome RescueStoreVault(const std::string& dbPath, const std::string& mar
   // new vault in place would take the journal away.
   if (NameTaken(dbPath + "-journal")) return kRescueJournalBeside;
   std::vector<VaultRecord> records;
+  const WipedRecords wiped(records);
   sqlite3* pages = OpenPagesInMemory(dbPath);
   bool ok = pages != nullptr && RecoverRecords(pages, &records);
   sqlite3_close(pages);

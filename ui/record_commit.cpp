@@ -206,9 +206,11 @@ void CCellEdit::CommitEdit() {
   // still shows its placeholder (a record just created from the new-record row).
   bool confirmed = cell == kPlaceholders[column];
   if (!confirmed) {
+    CString quotedOld = QuoteRecordText(old);
+    CString quotedText = QuoteRecordText(text);
     CString question;
-    const CSecretTexts questionSecrets{&question};
-    question.Format(kChangeQuestion, QuoteRecordText(old).GetString(), QuoteRecordText(text).GetString());
+    const CSecretTexts questionSecrets{&question, &quotedOld, &quotedText};
+    question.Format(kChangeQuestion, quotedOld.GetString(), quotedText.GetString());
     confirmed = AfxMessageBox(question, MB_YESNO) == IDYES;
   }
   if (confirmed) {

@@ -1,5 +1,7 @@
 #include "ui/record_texts.h"
 
+#include <cwchar>
+
 namespace {
 
 constexpr int kMaxQuotedLength = 60;
@@ -13,7 +15,14 @@ CString QuoteRecordText(const CString& text) {
   int length = kMaxQuotedLength;
   // A character outside the BMP is never cut in half.
   if (IsHighSurrogate(text[length - 1])) --length;
-  return text.Left(length) + L"…";
+  // Made in one block, with no temporary part left behind in memory let go
+  // (the text may be a password).
+  CString quoted;
+  wchar_t* units = quoted.GetBuffer(length + 1);
+  std::wmemcpy(units, text.GetString(), static_cast<std::size_t>(length));
+  units[length] = L'…';
+  quoted.ReleaseBuffer(length + 1);
+  return quoted;
 }
 
 CString LineBreaksToSpaces(const CString& text) {

@@ -1,0 +1,93 @@
+// While a connection is open, what its statements let go of holds nothing
+// of the texts they carried: with the program's configuration of the engine
+// no block the engine still holds carries a password that was only bound
+// to a statement (never stored), once the statement is finished.
+#include "codec/codec_testing.h"
+#include "codec/wiping_allocator.h"
+#include "support/engine_allocator.h"
+#include "support/temp_dir.h"
+#include "support/vault_files.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <set>
+
+namespace {
+
+const char kSecret[] = "bound-only-S3cret-7f2c-never-stored";
+
+std::set<void*> g_live;  // every block the engine holds from its allocator
+
+void* trackingMalloc(int n) {
+  void* p = engineOwnAllocator().xMalloc(n);
+  if (p != nullptr) g_live.insert(p);
+  return p;
+}
+
+void trackingFree(void* p) {
+  g_live.erase(p);
+  engineOwnAllocator().xFree(p);
+}
+
+void* trackingRealloc(void* p, int n) {
+  void* moved = engineOwnAllocator().xRealloc(p, n);
+  if (moved != nullptr) {
+    g_live.erase(p);
+    g_live.insert(moved);
+  }
+  return moved;
+}
+
+// The blocks the engine holds right now that carry the secret, or all of it
+// but its first 8 bytes (where a block kept for reuse gets its link).
+int liveBlocksWithSecret() {
+  int found = 0;
+  const char* tail = kSecret + 8;
+  for (void* p : g_live) {
+    const char* bytes = static_cast<const char*>(p);
+    const int size = engineOwnAllocator().xSize(p);
+    if (std::search(bytes, bytes + size, tail, tail + std::strlen(tail)) != bytes + size) ++found;
+  }
+  return found;
+}
+
+class OpenConnectionWipeTest : public ::testing::Test {
+ protected:
+  // The tracking sits beneath the program's configuration, as the C
+  // library's allocator does in the program.
+  static void SetUpTestSuite() {
+    replaceEngineAllocator([](sqlite3_mem_methods own) {
+      own.xMalloc = trackingMalloc;
+      own.xFree = trackingFree;
+      own.xRealloc = trackingRealloc;
+      return own;
+    });
+    ASSERT_EQ(SQLITE_OK, installWipingAllocator());
+  }
+
+  TempDir dir;
+  std::string path = dir.file("mydb.dat");
+};
+
+TEST_F(OpenConnectionWipeTest, ABoundPasswordLeavesNoCopyInTheEngineOnceTheStatementIsDone) {
+  createVault(path, "pw", sampleRecords(20));
+  sqlite3* db = openWithKey(path, "pw");
+  ASSERT_NE(nullptr, db);
+  // As the store runs a statement: the text bound as a copy of its own.
+  for (const char* sql :
+       {"select count(*) from password where password=?1", "update password set username=username where password=?1"}) {
+    sqlite3_stmt* stmt = nullptr;
+    ASSERT_EQ(SQLITE_OK, sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr));
+    sqlite3_bind_text(stmt, 1, kSecret, -1, SQLITE_TRANSIENT);
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+    }
+    ASSERT_GT(liveBlocksWithSecret(), 0);  // the statement holds its copy
+    sqlite3_finalize(stmt);
+  }
+  EXPECT_EQ(0, liveBlocksWithSecret());  // the connection is still open
+  sqlite3_close(db);
+}
+
+}  // namespace
