@@ -37,7 +37,7 @@ TEST_P(RescueCopiesTest, NoFreedBlockHoldsARescuedPassword) {
   int rescued = -1;
   {
     FreedCopies copies(GetParam().password);
-    ASSERT_TRUE(RescueStoreVault(path, kMarker, &rescued));
+    ASSERT_EQ(kRescued, RescueStoreVault(path, kMarker, &rescued));
     EXPECT_EQ(0, copies.count());
   }
   EXPECT_EQ(300, rescued);
