@@ -7,7 +7,9 @@
 // lookaside slots: bound texts, row values, parts of statements) and reuses
 // them without a wipe while the connection is open; with the wiping
 // allocator in place there are none, so every such block comes from the
-// allocator and is wiped when it is let go.
+// allocator and is wiped when it is let go. So that this costs no more
+// than the slots did, the allocator keeps a limited number of wiped small
+// blocks for reuse (a kept block holds nothing but zeros and a link).
 #pragma once
 
 // Puts the wiping allocator over the engine's own and turns the connections'

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstring>
 #include <set>
+#include <vector>
 
 namespace {
 
@@ -88,6 +89,21 @@ TEST_F(OpenConnectionWipeTest, ABoundPasswordLeavesNoCopyInTheEngineOnceTheState
   }
   EXPECT_EQ(0, liveBlocksWithSecret());  // the connection is still open
   sqlite3_close(db);
+}
+
+// The wiped blocks kept for reuse go back to the allocator beneath when the
+// engine stops, as does everything else the engine held.
+TEST_F(OpenConnectionWipeTest, TheEngineStoppedHoldsNoBlockOfItsAllocator) {
+  createVault(path, "pw", sampleRecords(20));
+  sqlite3* db = openWithKey(path, "pw");
+  ASSERT_NE(nullptr, db);
+  std::vector<Record> read;
+  EXPECT_TRUE(readRecords(db, &read));
+  sqlite3_close(db);
+  ASSERT_FALSE(g_live.empty());  // blocks kept for reuse
+  ASSERT_EQ(SQLITE_OK, sqlite3_shutdown());
+  EXPECT_TRUE(g_live.empty()) << g_live.size() << " blocks";
+  ASSERT_EQ(SQLITE_OK, sqlite3_initialize());
 }
 
 }  // namespace
