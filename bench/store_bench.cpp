@@ -2,7 +2,9 @@
 // workload through CPasswordStore on a plain database (empty password: no
 // key attached) and on an encrypted one, for several record counts, in one
 // build and one run. Prints one line per (record count, step) with the plain
-// and encrypted times and their ratio, then the page cipher's throughput.
+// and encrypted times and their ratio (and, for the steps that are repeated,
+// the quickest time of each, which a busy machine disturbs least), then the
+// page cipher's throughput.
 //
 // Every statement runs in autocommit mode, so each insert, update and delete
 // is a transaction of its own with its journal and syncs, and the figures of
@@ -50,6 +52,12 @@ const char* const kStepNames[kStepCount] = {
 
 struct Figures {
   double ms[kStepCount] = {};
+  double best[kStepCount] = {};  // for the repeated steps: the quickest time (0: not repeated)
+
+  void addRepeated(Step step, double taken) {
+    ms[step] += taken;
+    if (best[step] == 0 || taken < best[step]) best[step] = taken;
+  }
 };
 
 [[noreturn]] void fail(const char* what, int n, bool encrypted) {
@@ -126,7 +134,7 @@ void runWorkload(const CString& folder, int n, Figures* plain, Figures* encrypte
       CStringArray rows;
       const double start = nowMs();
       if (!store.ListRecords(rows)) fail("list", n, s.encrypted);
-      s.figures.ms[kList] += nowMs() - start;
+      s.figures.addRepeated(kList, nowMs() - start);
     }
   }
 
@@ -154,7 +162,7 @@ void runWorkload(const CString& folder, int n, Figures* plain, Figures* encrypte
       const double start = nowMs();
       auto store = std::make_unique<CPasswordStore>(s.path, s.password);
       const BOOL ok = store->ReadMarker(marker);
-      s.figures.ms[kOpen] += nowMs() - start;
+      s.figures.addRepeated(kOpen, nowMs() - start);
       if (!ok || marker.IsEmpty()) fail("open + marker", n, s.encrypted);
     }
   }
@@ -169,7 +177,7 @@ void runWorkload(const CString& folder, int n, Figures* plain, Figures* encrypte
       const CString newPassword = s.encrypted ? CString(kOtherPassword) : CString(kPassword);
       const double start = nowMs();
       if (!store.ChangeKey(newPassword)) fail("re-key", n, s.encrypted);
-      s.figures.ms[kRekey] += nowMs() - start;
+      s.figures.addRepeated(kRekey, nowMs() - start);
       if (!store.ChangeKey(s.password)) fail("re-key back", n, s.encrypted);
     }
   }
@@ -227,16 +235,19 @@ int main(int argc, char** argv) {
   std::printf("record store: plain (no key) against encrypted (key from a password)%s\n",
               wiping ? ", freed engine memory wiped" : "");
   std::printf("each statement is its own transaction; the two files take turns in blocks of %d operations\n", kBlock);
-  std::printf("means: list all of %d, open + marker of %d, re-key of %d\n\n", kListRepetitions, kOpenRepetitions,
-              kRekeyRepetitions);
-  std::printf("%7s  %-24s %12s %14s %10s\n", "N", "step", "plain ms", "encrypted ms", "enc/plain");
+  std::printf("means and best: list all of %d, open + marker of %d, re-key of %d\n\n", kListRepetitions,
+              kOpenRepetitions, kRekeyRepetitions);
+  std::printf("%7s  %-24s %12s %14s %10s %12s %12s\n", "N", "step", "plain ms", "encrypted ms", "enc/plain",
+              "plain best", "enc best");
   std::fflush(stdout);
   for (int n : counts) {
     Figures plain, encrypted;
     runWorkload(folder, n, &plain, &encrypted);
     for (int s = 0; s < kStepCount; ++s) {
       const double ratio = plain.ms[s] > 0 ? encrypted.ms[s] / plain.ms[s] : 0;
-      std::printf("%7d  %-24s %12.2f %14.2f %10.2f\n", n, kStepNames[s], plain.ms[s], encrypted.ms[s], ratio);
+      std::printf("%7d  %-24s %12.2f %14.2f %10.2f", n, kStepNames[s], plain.ms[s], encrypted.ms[s], ratio);
+      if (plain.best[s] > 0) std::printf(" %12.2f %12.2f", plain.best[s], encrypted.best[s]);
+      std::printf("\n");
     }
     std::fflush(stdout);
   }
