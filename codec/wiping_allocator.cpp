@@ -41,7 +41,8 @@ struct SizeClass {
 
 SizeClass g_kept[kClassCount];
 
-// The engine may be used from more than one thread.
+// The engine may be used from more than one thread, and with its memory
+// counts off it takes no lock of its own around the allocator.
 #ifdef _WIN32
 SRWLOCK g_keptLock = SRWLOCK_INIT;
 void lockKept() { ::AcquireSRWLockExclusive(&g_keptLock); }
@@ -146,6 +147,11 @@ int installWipingAllocator() {
   // No connection gets lookaside slots, which the engine would recycle
   // unwiped: what they would hold goes through the wiping allocator.
   rc = sqlite3_config(SQLITE_CONFIG_LOOKASIDE, 0, 0);
+  // Nor does the engine count what it allocates (the program reads no
+  // memory figures and sets no heap limit): each small block would
+  // otherwise also take the engine's own lock and counters on its way
+  // through, where the slots took neither.
+  if (rc == SQLITE_OK) rc = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
   if (rc == SQLITE_OK) rc = sqlite3_config(SQLITE_CONFIG_MALLOC, &wiping);
   g_installed = rc == SQLITE_OK;
   const int started = sqlite3_initialize();

@@ -13,7 +13,8 @@
 #pragma once
 
 // Puts the wiping allocator over the engine's own and turns the connections'
-// lookaside slots off, once per process; later calls do nothing. It restarts
+// lookaside slots and the engine's memory counts off, once per process;
+// later calls do nothing. It restarts
 // the engine to do so: call it before the first connection opens, never
 // while one is open. Returns 0, or the engine's error code with the engine's
 // allocator as it was.
