@@ -5,7 +5,8 @@
 # processor time (user + system, steadier than the wall clock on a busy
 # machine), range, and median ratio to plain (of per-round ratios), and the
 # cipher-only bound: plain plus the time the keyed run's page codings take
-# alone. Not part of the test command.
+# alone, with the time of one coding measured again in every round (the
+# machine's speed drifts from round to round). Not part of the test command.
 #
 #   bench/speedtest.sh [rounds] [speedtest1 options...]
 #   (12 rounds and "--size 100 --pagesize 1024 --journal delete" by default)
@@ -66,21 +67,26 @@ def once(kind):
     seconds = (after.children_user - before.children_user) + (after.children_system - before.children_system)
     return seconds, int(m.group(1))
 
-out = subprocess.run([exe, "--zarvik-cipher"], capture_output=True, text=True, check=True).stdout
-per_coding = float(re.search(r"zarvik cipher: ([0-9.]+) us", out).group(1)) * 1e-6
-print(f"speedtest1 {' '.join(options)}: {rounds} rounds, processor time (user + system) of each run;"
-      f" one page coding alone {per_coding * 1e6:.3f} us", flush=True)
+def coding_seconds():
+    """Processor seconds one page coding takes alone, as the machine runs now."""
+    out = subprocess.run([exe, "--zarvik-cipher"], capture_output=True, text=True, check=True).stdout
+    return float(re.search(r"zarvik cipher: ([0-9.]+) us", out).group(1)) * 1e-6
+
+print(f"speedtest1 {' '.join(options)}: {rounds} rounds, processor time (user + system) of each run",
+      flush=True)
 order = list(kinds)
 rows = []
 for r in range(rounds):
     row = {}
     for k in range(3):  # each round starts with another kind
         kind = order[(r + k) % 3]
+        if kind == "keyed":
+            row["per coding"] = coding_seconds()
         row[kind], row[kind + " codings"] = once(kind)
-    row["bound"] = row["plain"] + row["keyed codings"] * per_coding
+    row["bound"] = row["plain"] + row["keyed codings"] * row["per coding"]
     rows.append(row)
     print(f"  round {r + 1}: plain {row['plain']:.3f} s, keyed {row['keyed']:.3f} s,"
-          f" program {row['program']:.3f} s", flush=True)
+          f" program {row['program']:.3f} s; one coding {row['per coding'] * 1e6:.3f} us", flush=True)
 
 def show(name, key):
     times = [r[key] for r in rows]
