@@ -84,13 +84,7 @@ bool PumpUntil(HWND window, const std::function<bool()>& done) {
   while (!done()) {
     if (::GetTickCount() - start > kPatienceMilliseconds) return false;
     ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
-    MSG msg;
-    while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-      if (!AfxPreTranslateMessage(&msg, window)) {
-        ::TranslateMessage(&msg);
-        ::DispatchMessageW(&msg);
-      }
-    }
+    PumpQueued(window);
   }
   return true;
 }

@@ -70,6 +70,9 @@ CString GetText(HWND dialog, int id);
 void Click(HWND dialog, int id);  // the button's BN_CLICKED, as a click sends it
 void CloseDialog(HWND dialog);    // the close box / Esc: IDCANCEL
 bool IsEnabled(HWND dialog, int id);
+// Runs what is queued through the same pre-translation as the window's own
+// loop, until nothing is left.
+void PumpQueued(HWND dialog);
 CString WindowClass(HWND window);
 CString WindowText(HWND window);
 

@@ -15,16 +15,6 @@ namespace {
 
 int AnswerNo(const MessageBoxRequest&) { return IDNO; }
 
-void Pump(HWND dialog) {
-  MSG msg;
-  while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    if (!AfxPreTranslateMessage(&msg, dialog)) {
-      ::TranslateMessage(&msg);
-      ::DispatchMessageW(&msg);
-    }
-  }
-}
-
 struct QuoteCase {
   const char* name;
   std::wstring stored;  // the password stored, and quoted by the question
@@ -48,15 +38,15 @@ TEST_P(ChangeQuestionCopiesTest, NeitherQuotedTextIsLeftInMemoryLetGo) {
   int found = -1;
   CVaultDlg window;
   driver.Then([&](HWND dialog) {
-    Pump(dialog);
+    PumpQueued(dialog);
     const HWND editor = FindCellEditor(&window.m_list, 2)->m_hWnd;
     ::PostMessageW(editor, WM_BEGINCELLEDIT, 0, 2);
-    Pump(dialog);
+    PumpQueued(dialog);
     ::SetWindowTextW(editor, c.typed.c_str());
     {
       FreedCopies copies(pattern);
       ::PostMessageW(editor, WM_KEYDOWN, VK_RETURN, 0);
-      Pump(dialog);
+      PumpQueued(dialog);
       found = copies.count();
     }
     CloseDialog(dialog);

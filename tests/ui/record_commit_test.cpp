@@ -44,17 +44,6 @@ int AnswerBox(const MessageBoxRequest& request) {
   return answer;
 }
 
-// Runs what is queued through the same pre-translation as the window's loop.
-void Pump(HWND dialog) {
-  MSG msg;
-  while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    if (!AfxPreTranslateMessage(&msg, dialog)) {
-      ::TranslateMessage(&msg);
-      ::DispatchMessageW(&msg);
-    }
-  }
-}
-
 HWND EditorOf(CVaultDlg& window, int column) { return FindCellEditor(&window.m_list, column)->m_hWnd; }
 
 bool AnyEditorShown(CVaultDlg& window) {
@@ -66,7 +55,7 @@ bool AnyEditorShown(CVaultDlg& window) {
 
 void BeginEdit(CVaultDlg& window, int row, int column) {
   ::PostMessageW(EditorOf(window, column), WM_BEGINCELLEDIT, row, column);
-  Pump(window.m_hWnd);
+  PumpQueued(window.m_hWnd);
 }
 
 // One person's edit: the cell opens, the text is typed over it, Enter.
@@ -85,7 +74,7 @@ void Perform(CVaultDlg& window, const Edit& edit) {
   const HWND editor = EditorOf(window, edit.column);
   ::SetWindowTextW(editor, edit.text);
   ::PostMessageW(editor, WM_KEYDOWN, VK_RETURN, 0);
-  Pump(window.m_hWnd);
+  PumpQueued(window.m_hWnd);
 }
 
 std::vector<Row> ListRows(CVaultDlg& window) {
@@ -130,7 +119,7 @@ class RecordCommitTest : public UiTest {
   void WithWindow(const std::function<void(CVaultDlg&)>& body) {
     CVaultDlg window;
     driver.Then([&](HWND dialog) {
-      Pump(dialog);
+      PumpQueued(dialog);
       body(window);
       CloseDialog(dialog);
     });
@@ -273,7 +262,7 @@ TEST_F(RecordCommitTest, MaskedCellOpensWithTheStoredValue) {
       BeginEdit(window, c.row, c.column);
       EXPECT_EQ(c.shown, WindowText(EditorOf(window, c.column))) << c.row << "," << c.column;
       ::PostMessageW(EditorOf(window, c.column), WM_KEYDOWN, VK_ESCAPE, 0);
-      Pump(window.m_hWnd);
+      PumpQueued(window.m_hWnd);
     }
     // The list, beneath the editors, must not paint over the open one.
     EXPECT_TRUE(window.m_list.GetStyle() & WS_CLIPSIBLINGS);
@@ -319,13 +308,13 @@ TEST_P(UnreadableValueTest, NothingIsShownOrChangedAndTheListReloads) {
     Click(window.m_hWnd, IDC_ADD_RECORD);  // unsaved: gone once the list reloads
     // The add opened the new row's name cell; leave it as it is.
     ::PostMessageW(EditorOf(window, 0), WM_KEYDOWN, VK_ESCAPE, 0);
-    Pump(window.m_hWnd);
+    PumpQueued(window.m_hWnd);
     if (atCommit) BeginEdit(window, 1, 2);
     ASSERT_EQ(SQLITE_OK, sqlite3_exec(blocker, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr));
     if (atCommit) {
       ::SetWindowTextW(EditorOf(window, 2), L"newpass");
       ::PostMessageW(EditorOf(window, 2), WM_KEYDOWN, VK_RETURN, 0);
-      Pump(window.m_hWnd);
+      PumpQueued(window.m_hWnd);
     } else {
       BeginEdit(window, 1, 2);
       EXPECT_FALSE(AnyEditorShown(window));
@@ -363,7 +352,7 @@ TEST_P(CommitAcrossAReloadTest, ActsOnTheRecordTheEditBeganOnOrOnNone) {
     g_pStore->DeleteRecord(reinterpret_cast<ROWDATA*>(window.m_list.GetItemData(c.removedRow))->nRowId);
     ::SendMessageW(window.m_hWnd, WM_RELOAD_LIST, 0, 0);
     ::PostMessageW(editor, WM_KEYDOWN, VK_RETURN, 0);
-    Pump(window.m_hWnd);
+    PumpQueued(window.m_hWnd);
     EXPECT_FALSE(::IsWindowVisible(editor));
     EXPECT_EQ(c.listed, ListRows(window));
   });
@@ -392,7 +381,7 @@ TEST_P(DeletedByKeyTest, OpensNoCellAfterwards) {
     BeginEdit(window, 0, 0);
     ::SetWindowTextW(EditorOf(window, 0), L"");
     ::PostMessageW(EditorOf(window, 0), WM_KEYDOWN, GetParam(), 0);
-    Pump(window.m_hWnd);
+    PumpQueued(window.m_hWnd);
     EXPECT_FALSE(AnyEditorShown(window));
     EXPECT_EQ((std::vector<Row>{kInitialList[1], kInitialList[2]}), ListRows(window));
   });
@@ -419,7 +408,7 @@ void Paste(HWND editor, const CString& text) {
 
 void PressEnter(CVaultDlg& window, int column) {
   ::PostMessageW(EditorOf(window, column), WM_KEYDOWN, VK_RETURN, 0);
-  Pump(window.m_hWnd);
+  PumpQueued(window.m_hWnd);
 }
 
 // The editor is multi-line: a pasted text keeps its line breaks until the commit.

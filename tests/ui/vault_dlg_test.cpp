@@ -681,7 +681,9 @@ TEST_P(KeywordTest, MatchingNamesComeFirstAndTheNewRecordRowStaysLast) {
         if ((c.matches.count(name) == 1) == matching) expected.push_back(name);
       }
     }
-    if (c.storeOrder) EXPECT_EQ(kKeywordNames, expected);
+    if (c.storeOrder) {
+      EXPECT_EQ(kKeywordNames, expected);
+    }
     expected.push_back(kPlaceholders[0]);
     EXPECT_EQ(expected, Names(list));
     // The rows keep their data.
@@ -859,14 +861,19 @@ void PrintTo(const DamageCase& c, std::ostream* out) { *out << c.name; }
 
 class DamagedVaultRunTest : public VaultWindowTest {
  protected:
-  // The names the list shows, the window opened after a login with "pw".
-  std::vector<CString> LogInAndList() {
+  // Logs in with "pw", as the start does before the window opens.
+  void LogIn() {
     driver.Then([&](HWND dlg) {
       SetText(dlg, IDC_LOGIN_PASSWORD, L"pw");
       Click(dlg, IDOK);
     });
     CLoginDlg login;
     EXPECT_EQ(IDOK, login.DoModal());
+  }
+
+  // The names the list shows, the window opened after a login with "pw".
+  std::vector<CString> LogInAndList() {
+    LogIn();
     std::vector<CString> shown;
     driver.Then([&](HWND dlg) {
       shown = Names(ListOf(dlg));
@@ -1024,12 +1031,8 @@ HWND VaultWindowOfThisThread() {
 // asks nothing more.
 TEST_F(DamagedVaultRunTest, AReloadDispatchedWhileTheRescueIsAskedAsksNothingMore) {
   StoreDamaged();
-  driver.Then([&](HWND dlg) {
-    SetText(dlg, IDC_LOGIN_PASSWORD, L"pw");
-    Click(dlg, IDOK);
-  });
-  CLoginDlg login;
-  ASSERT_EQ(IDOK, login.DoModal());
+  LogIn();
+  if (HasFailure()) return;
   std::vector<CString> asked;
   g_whileAsked = [&](const MessageBoxRequest& request) {
     asked.push_back(request.text);
@@ -1274,7 +1277,8 @@ INSTANTIATE_TEST_SUITE_P(
                                    HWND add = ::GetDlgItem(dlg, IDC_ADD_RECORD);
                                    ::PostMessageW(add, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
                                    ::PostMessageW(add, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
-                                 }},
+                                 },
+                                 L""},
                       FreeingAct{"KeyInTheList", [](HWND dlg) { PostKey(ListOf(dlg), VK_DOWN); }, L""},
                       FreeingAct{"KeyInTheSearchField", [](HWND dlg) { PostKey(::GetDlgItem(dlg, IDC_SEARCH), 'X'); },
                                  L"x"}),

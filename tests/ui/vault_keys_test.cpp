@@ -148,7 +148,9 @@ TEST_P(ScaledTabIntoTheListTest, ShowsTheFocusedRowSelected) {
         ::GetClientRect(list, &client);
         EXPECT_GE(row.top, 0);
         EXPECT_LE(row.bottom, client.bottom);
-        if (c.focusedBefore < 0) EXPECT_EQ(c.topBefore, ListView_GetTopIndex(list));
+        if (c.focusedBefore < 0) {
+          EXPECT_EQ(c.topBefore, ListView_GetTopIndex(list));
+        }
         CloseDialog(dlg);
       });
   RunWindow();
