@@ -194,9 +194,13 @@ int codecDbRead(CodecFile* f, void* buf, int iAmt, sqlite3_int64 iOfst) {
   unsigned char* out = static_cast<unsigned char*>(buf);
   const sqlite3_int64 end = iOfst + iAmt;
   bool shortRead = false;
+  // A read of part of a page decrypts the whole page here first: wiped
+  // before it goes out of scope, whichever way the read ends.
+  unsigned char local[kCodecPageSize];
+  bool usedLocal = false;
   for (sqlite3_int64 page = iOfst - iOfst % kCodecPageSize; page < end; page += kCodecPageSize) {
     const bool whole = page >= iOfst && page + kCodecPageSize <= end;
-    unsigned char local[kCodecPageSize];
+    usedLocal = usedLocal || !whole;
     unsigned char* dst = whole ? out + (page - iOfst) : local;
     int rc = f->real->pMethods->xRead(f->real, dst, kCodecPageSize, page);
     if (rc == SQLITE_OK && page == 0) {
@@ -208,6 +212,7 @@ int codecDbRead(CodecFile* f, void* buf, int iAmt, sqlite3_int64 iOfst) {
       // the underlying layer has zero-filled it, as the engine expects.
       shortRead = true;
     } else {
+      if (usedLocal) SecureWipe(local, sizeof local);
       return rc;
     }
     if (!whole) {
@@ -216,6 +221,7 @@ int codecDbRead(CodecFile* f, void* buf, int iAmt, sqlite3_int64 iOfst) {
       std::memcpy(out + (from - iOfst), local + (from - page), static_cast<std::size_t>(to - from));
     }
   }
+  if (usedLocal) SecureWipe(local, sizeof local);
   return shortRead ? SQLITE_IOERR_SHORT_READ : SQLITE_OK;
 }
 

@@ -27,10 +27,11 @@ void storeWords(unsigned char* bytes, const std::uint32_t* words, int count) {
   }
 }
 
-// Encrypts (n > 0) or decrypts (n < 0) a page of |n| little-endian words in
-// place. The words are converted through a local buffer so that the page
+// Encrypts (direction > 0) or decrypts (direction < 0) the pageSize bytes
+// at page in place, one block of kCodecPageSize bytes at a time. Each block
+// is read as little-endian words into a local buffer, so that the page
 // needs no particular alignment and the byte order is the file's, whatever
-// the host.
+// the host; the buffer is wiped when done.
 void codePage(unsigned char* page, int pageSize, int direction, const CodecKey* key) {
   std::uint32_t words[kCodecPageSize / 4];
   for (int done = 0; done < pageSize; done += kCodecPageSize) {

@@ -8,7 +8,8 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
 "$here/setup.sh"
 "$here/wine-prefix.sh" run
-"$here/build.sh" win
+# Only the program: the tests and benchmarks are the test command's to build.
+"$here/build.sh" win zarvik
 
 exe=$ZARVIK_BUILD/win/app/zarvik.exe
 if [ ! -f "$exe" ]; then

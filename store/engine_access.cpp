@@ -77,7 +77,7 @@ ReopenResult ReopenAround(const char* path, bool (*replace)(void* context), void
   // read or written through it.
   if (!opened) CloseDatabase();
   if (stopped) StopWrites();
-  if (!replaced) return kNotReplaced;
+  if (!replaced) return opened ? kNotReplaced : kNotReplacedNotReopened;
   return opened ? kReopened : kReplacedNotReopened;
 }
 

@@ -39,10 +39,12 @@ int AttachStoreKey(sqlite3* db);
 
 // How ReopenAround ended.
 enum ReopenResult {
-  kReopened,             // replace worked, and the connection reads what it put in place
-  kNotReplaced,          // replace failed; the connection is open on path again (closed if that failed too)
-  kReplacedNotReopened,  // replace worked, but the file it put in place does not open and read under the
-                         // key: the connection stays closed, and every statement fails
+  kReopened,                // replace worked, and the connection reads what it put in place
+  kNotReplaced,             // replace failed; the connection is open on path again
+  kNotReplacedNotReopened,  // replace failed, and the connection could not be opened on path again: it stays
+                            // closed, and every statement fails
+  kReplacedNotReopened,     // replace worked, but the file it put in place does not open and read under the
+                            // key: the connection stays closed, and every statement fails
 };
 
 // Closes the store's connection, runs replace (which may put another file

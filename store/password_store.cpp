@@ -110,20 +110,19 @@ int CPasswordStore::InsertRecord(const CString& name, const CString& userName, c
 BOOL CPasswordStore::ListRecords(CStringArray& out) { return ReadAllRecords(out) == kReadComplete; }
 
 ReadOutcome CPasswordStore::ReadAllRecords(CStringArray& out) {
-  if (RunStatement("select ROWID,passwordname,username,password from password", {}, out, TRUE)) return kReadComplete;
+  const bool read = RunStatement("select ROWID,passwordname,username,password from password", {}, out, TRUE);
   const int failure = LastResultCode();
-  if (failure != SQLITE_CORRUPT && failure != SQLITE_NOTADB) return kReadUnavailable;
+  if (!read && failure != SQLITE_CORRUPT && failure != SQLITE_NOTADB) return kReadUnavailable;
   // The engine's verdict of damage stands only for a file that is still this
-  // store's own: its marker reads, or, when page 1 does not decrypt to a
-  // database, is still found on its page under the key.
-  CString marker;
-  ReadMarker(marker);
-  switch (LastResultCode()) {
-    case SQLITE_OK: return marker == ZARVIK_MARKER ? kReadDamaged : kReadReplaced;
-    case SQLITE_CORRUPT: return kReadDamaged;
-    case SQLITE_NOTADB: return KeyFitsDamagedVault() ? kReadDamaged : kReadReplaced;
-    default: return kReadUnavailable;
+  // store's own. A read that worked may still have passed over a damaged
+  // page elsewhere: the marker's.
+  switch (JudgeKey()) {
+    case KeyVerdict::kOwnSound: return read ? kReadComplete : kReadDamaged;
+    case KeyVerdict::kOwnDamaged: return kReadDamaged;
+    case KeyVerdict::kAnother: return read ? kReadComplete : kReadReplaced;
+    case KeyVerdict::kUntested: return read ? kReadComplete : kReadUnavailable;
   }
+  return kReadUnavailable;
 }
 
 BOOL CPasswordStore::UpdateField(int rowId, int field, const CString& text) {
@@ -161,18 +160,32 @@ BOOL CPasswordStore::ReadMarker(CString& out) {
 
 MarkerCheck CPasswordStore::CheckMarker() {
   if (UnreadableNow(LastResultCode())) return kMarkerUnreadable;
-  CString marker;
-  ReadMarker(marker);
-  const int result = LastResultCode();
-  if (result == SQLITE_OK) return marker == ZARVIK_MARKER ? kMarkerMatches : kMarkerDiffers;
-  if (UnreadableNow(result)) return kMarkerUnreadable;
-  // A vault whose page 1 is damaged still opens under its own key, so that
-  // the main window can offer to rescue its records: the marker is still
-  // found on its page under that key, where another key finds nothing.
-  if (result == SQLITE_NOTADB && MarkerSurvives(StorePath(), WideToUtf8(CString(ZARVIK_MARKER)))) {
-    return kMarkerMatches;
+  switch (JudgeKey()) {
+    case KeyVerdict::kOwnSound:
+    case KeyVerdict::kOwnDamaged: return kMarkerMatches;
+    case KeyVerdict::kAnother: return kMarkerDiffers;
+    case KeyVerdict::kUntested: return kMarkerUnreadable;
   }
   return kMarkerDiffers;
+}
+
+CPasswordStore::KeyVerdict CPasswordStore::JudgeKey() {
+  CString marker;
+  ReadMarker(marker);
+  switch (LastResultCode()) {
+    case SQLITE_OK: return marker == ZARVIK_MARKER ? KeyVerdict::kOwnSound : KeyVerdict::kAnother;
+    // A wrong key never gets past page 1: its header does not decrypt
+    // (SQLITE_NOTADB). Damage found beyond it is damage to the vault of
+    // the key that read page 1.
+    case SQLITE_CORRUPT: return KeyVerdict::kOwnDamaged;
+    // A vault whose page 1 is damaged still opens under its own key, so that
+    // the main window can offer to rescue its records: the marker is still
+    // found on its page under that key, where another key finds nothing.
+    case SQLITE_NOTADB:
+      return MarkerSurvives(StorePath(), WideToUtf8(CString(ZARVIK_MARKER))) ? KeyVerdict::kOwnDamaged
+                                                                             : KeyVerdict::kAnother;
+    default: return UnreadableNow(LastResultCode()) ? KeyVerdict::kUntested : KeyVerdict::kAnother;
+  }
 }
 
 BOOL CPasswordStore::WriteMarker() {
@@ -203,12 +216,6 @@ CString CPasswordStore::KeepDamagedCopy(const CString& dbPath, BOOL* earlier) {
 
 RescueOutcome CPasswordStore::RescueRecords(const CString& dbPath, int& rescued) {
   return RescueStoreVault(WideToUtf8(dbPath), WideToUtf8(CString(ZARVIK_MARKER)), &rescued);
-}
-
-BOOL CPasswordStore::KeyFitsDamagedVault() {
-  CString marker;
-  ReadMarker(marker);
-  return LastResultCode() == SQLITE_NOTADB && MarkerSurvives(StorePath(), WideToUtf8(CString(ZARVIK_MARKER)));
 }
 
 void CPasswordStore::StopWriting() { StopWrites(); }

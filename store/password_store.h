@@ -21,13 +21,14 @@ enum RecordField { kFieldName = 0, kFieldUserName = 1, kFieldPassword = 2 };
 enum ReadOutcome {
   kReadComplete,     // every record was read
   kReadUnavailable,  // the file could not be read just now (busy past the wait, an I/O error); nothing is wrong with it
-  kReadDamaged,      // the engine found the file damaged, while it still opens under this store's key
+  kReadDamaged,      // the engine found the file damaged, while it still opens under this store's key; out holds
+                     // what could be read (every record, when only the marker's page is damaged)
   kReadReplaced,     // page 1 no longer opens under this store's key: the file was changed by someone else
 };
 
 // How the check of the marker at a login ended.
 enum MarkerCheck {
-  kMarkerMatches,     // the key is the vault's own: the marker reads back, or is still found in a damaged vault
+  kMarkerMatches,     // the key is the vault's own: the marker reads back, or the vault is damaged under the key
   kMarkerDiffers,     // the marker reads as another text, or the file does not open under the key: a wrong password
   kMarkerUnreadable,  // the file could not be read just now (busy past the wait, an I/O error): the key is untested
 };
@@ -88,12 +89,20 @@ class CPasswordStore {
   // the store goes on with it. How it ended (see RescueOutcome): unless
   // rescued or not reopened, the file is as it was.
   RescueOutcome RescueRecords(const CString& dbPath, int& rescued);
-  // Whether this store's key is the vault's own although the marker cannot
-  // be read because page 1 no longer decrypts to a database (damaged): the
-  // marker is still found on its own page under the key. Another key finds
-  // nothing there.
-  BOOL KeyFitsDamagedVault();
   // From now on the store refuses every write, until the program ends.
   void StopWriting();
   BOOL IsWritingStopped();
+
+ private:
+  // What the marker's read tells of this store's key.
+  enum class KeyVerdict {
+    kOwnSound,    // the marker reads back
+    kOwnDamaged,  // the vault is this key's own, but damaged: page 1 decrypted and a later page did not read,
+                  // or page 1 no longer decrypts and the marker is still found on its page under the key
+    kAnother,     // the file is not this key's vault: a wrong password, or a file changed by someone else
+    kUntested,    // the file could not be read just now
+  };
+  // The one place where a login and a read of the list decide whose vault
+  // the file is.
+  KeyVerdict JudgeKey();
 };

@@ -310,6 +310,7 @@ RescueOutcome RescueStoreVault(const std::string& dbPath, const std::string& mar
   switch (ReopenAround(dbPath.c_str(), PutInPlace, &path)) {
     case kReopened: break;
     case kNotReplaced: return kRescueFailed;
+    case kNotReplacedNotReopened: return kRescueFailedNotReopened;
     case kReplacedNotReopened: *rescued = static_cast<int>(records.size()); return kRescueNotReopened;
   }
   *rescued = static_cast<int>(records.size());

@@ -42,12 +42,14 @@ bool MarkerSurvives(const std::string& dbPath, const std::string& marker);
 
 // How a rescue ended.
 enum RescueOutcome {
-  kRescued,              // the new vault is in place, and the store's connection reads it
-  kRescueFailed,         // dbPath is as it was, and the store stays on it
-  kRescueJournalBeside,  // not tried: a rollback journal lies beside dbPath, whose pages may be half
-                         // of a change; dbPath is as it was, and the store stays on it
-  kRescueNotReopened,    // the new vault is in place, but the store's connection could not read it:
-                         // the store is closed, and nothing more is written
+  kRescued,                  // the new vault is in place, and the store's connection reads it
+  kRescueFailed,             // dbPath is as it was, and the store stays on it
+  kRescueJournalBeside,      // not tried: a rollback journal lies beside dbPath, whose pages may be half
+                             // of a change; dbPath is as it was, and the store stays on it
+  kRescueNotReopened,        // the new vault is in place, but the store's connection could not read it:
+                             // the store is closed, and nothing more is written
+  kRescueFailedNotReopened,  // dbPath is as it was, but the store's connection could not open it again:
+                             // the store is closed, and nothing more is written
 };
 
 // Rescues the store's vault at dbPath: recovers its records from its pages

@@ -42,6 +42,10 @@ ReadAnswer AnswerDamage() {
       text.Format(kRescuedNotReopenedMessage, rescued);
       AfxMessageBox(text, kNotice);
       return kEndWindow;
+    case kRescueFailedNotReopened:
+      // Nothing was rescued, and the store is closed all the same.
+      AfxMessageBox(kRescueFailedNotReopenedMessage, kNotice);
+      return kEndWindow;
     case kRescueJournalBeside:
       g_pStore->StopWriting();
       AfxMessageBox(kRescueJournalMessage, kNotice);

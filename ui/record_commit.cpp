@@ -197,6 +197,8 @@ void CCellEdit::CommitEdit() {
     } else {
       data->nRowId = newRowId;
       m_nEditRowId = newRowId;
+      // A press on the row that took the focus from here acts on the record.
+      ::SendMessageW(::GetParent(list->m_hWnd), WM_NEW_RECORD_STORED, 0, newRowId);
     }
     HideEditor();
     return;

@@ -75,6 +75,9 @@ constexpr const wchar_t* kRescuedNotReopenedMessage =
 constexpr const wchar_t* kRescueJournalMessage =
     L"没有救出记录：密码文件还有一次没有完成的修改（旁边的 -journal 文件），现在救出的记录可能不完整。\n\n"
     L"密码文件保持原样，没有改动。请关闭可能在使用它的程序，然后重新启动本程序。";
+// No new file was put in place, and the old one no longer opens in this run.
+constexpr const wchar_t* kRescueFailedNotReopenedMessage =
+    L"没能救出记录：密码文件保持原样，没有改动，但是现在打不开它。\n\n程序将关闭，请重新启动程序。";
 constexpr const wchar_t* kRescueFailedMessage = L"没能救出记录：密码文件保持原样，没有改动。列表里只显示能读出的记录。";
 // %s: the file's path.
 constexpr const wchar_t* kDamagedNoCopyMessage =

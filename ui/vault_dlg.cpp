@@ -28,6 +28,8 @@ namespace {
 // At 96 DPI; scaled to the system DPI when used.
 constexpr int kColumnWidth = 120;
 constexpr int kRowHeight = 32;
+// How long typing must pause before greyed rows are read again.
+UINT g_staleRetryPauseMs = 400;
 constexpr DWORD kEditorStyle = WS_CHILD | WS_BORDER | ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN;
 // The row id noted for a row without item data.
 constexpr int kNoRowData = INT_MIN;
@@ -59,11 +61,18 @@ int CALLBACK CompareRows(LPARAM first, LPARAM second, LPARAM sortData) {
 
 }  // namespace
 
+UINT SetStaleRetryPause(UINT milliseconds) {
+  const UINT previous = g_staleRetryPauseMs;
+  g_staleRetryPauseMs = milliseconds;
+  return previous;
+}
+
 BEGIN_MESSAGE_MAP(CVaultDlg, CDialog)
   ON_WM_SYSCOMMAND()
   ON_WM_PAINT()
   ON_WM_QUERYDRAGICON()
   ON_WM_DESTROY()
+  ON_WM_TIMER()
   ON_NOTIFY(NM_CLICK, IDC_RECORD_LIST, &CVaultDlg::OnClickList)
   ON_NOTIFY(NM_RCLICK, IDC_RECORD_LIST, &CVaultDlg::OnRClickList)
   ON_EN_CHANGE(IDC_SEARCH, &CVaultDlg::OnChangeKeyword)
@@ -74,6 +83,7 @@ BEGIN_MESSAGE_MAP(CVaultDlg, CDialog)
   ON_COMMAND(ID_NEW_RECORD, &CVaultDlg::OnNewRecord)
   ON_MESSAGE(WM_RELOAD_LIST, &CVaultDlg::OnReloadList)
   ON_MESSAGE(WM_REFUSE_STALE_EDIT, &CVaultDlg::OnRefuseStaleEdit)
+  ON_MESSAGE(WM_NEW_RECORD_STORED, &CVaultDlg::OnNewRecordStored)
   ON_NOTIFY(NM_CUSTOMDRAW, IDC_RECORD_LIST, &CVaultDlg::OnCustomDrawList)
   ON_NOTIFY(LVN_KEYDOWN, IDC_RECORD_LIST, &CVaultDlg::OnKeyDownList)
   ON_NOTIFY(NM_SETFOCUS, IDC_RECORD_LIST, &CVaultDlg::OnSetFocusList)
@@ -203,23 +213,35 @@ BOOL CVaultDlg::RetryStaleRows(const MSG* msg) {
   const HWND search = ::GetDlgItem(m_hWnd, IDC_SEARCH);
   const HWND add = ::GetDlgItem(m_hWnd, IDC_ADD_RECORD);
   if (click && (msg->hwnd == m_list.m_hWnd || msg->hwnd == add)) {
-    const ReadOutcome outcome = ReadRows();
-    if (outcome == kReadUnavailable) {
-      RefuseStaleRows();
-    } else {
-      AnswerRead(outcome);
-    }
+    if (ReadStaleRowsAgain() == kReadUnavailable) RefuseStaleRows();
     return TRUE;
   }
-  // Keys that only move the focus away or end the window try nothing.
+  // Keys that only move the focus away or end the window try nothing. A key
+  // that begins an edit meets the editor's own refusal until the read works.
   const WPARAM key = msg->wParam;
   if (msg->message == WM_KEYDOWN && (msg->hwnd == m_list.m_hWnd || msg->hwnd == search) && key != VK_TAB &&
       key != VK_ESCAPE && key != VK_SHIFT && key != VK_CONTROL && key != VK_MENU) {
-    // A key that begins an edit meets the editor's own refusal if this fails.
-    const ReadOutcome outcome = ReadRows();
-    if (outcome != kReadUnavailable) AnswerRead(outcome);
+    SetTimer(kStaleRetryTimer, g_staleRetryPauseMs);
   }
   return FALSE;
+}
+
+void CVaultDlg::OnTimer(UINT_PTR id) {
+  if (id != kStaleRetryTimer) {
+    CDialog::OnTimer(id);
+    return;
+  }
+  KillTimer(kStaleRetryTimer);
+  if (m_bRowsStale) ReadStaleRowsAgain();
+}
+
+ReadOutcome CVaultDlg::ReadStaleRowsAgain() {
+  const ReadOutcome outcome = ReadRows();
+  if (outcome == kReadUnavailable) return outcome;
+  // The greyed rows stood in the keyword's order; the rows read stand so too.
+  if (!g_strKeyword.IsEmpty()) OrderByKeyword();
+  AnswerRead(outcome);
+  return outcome;
 }
 
 LRESULT CVaultDlg::OnRefuseStaleEdit(WPARAM, LPARAM) { return RefuseStaleRows(); }
@@ -306,6 +328,15 @@ CPoint CVaultDlg::RowsOrigin() const {
   CRect first;
   if (m_list.GetItemCount() == 0 || !m_list.GetItemRect(0, first, LVIR_BOUNDS)) return CPoint(kNoOrigin, kNoOrigin);
   return CPoint(first.left, first.top);
+}
+
+// A press on the new-record row whose focus change stored it as a record:
+// the click that follows acts on that record.
+LRESULT CVaultDlg::OnNewRecordStored(WPARAM, LPARAM rowId) {
+  if (m_press.button != 0 && m_press.onCell && m_press.rowId == kNewRecordRowId) {
+    m_press.rowId = static_cast<int>(rowId);
+  }
+  return 0;
 }
 
 int CVaultDlg::FindRecordRow(int rowId, int hint) const {

@@ -16,6 +16,16 @@
 // committed; no parameters. Nonzero refuses the edit: the rows are not
 // current (a reload met a busy file), and the window has said so.
 #define WM_REFUSE_STALE_EDIT (WM_USER + 101)
+// Sent by a cell editor to its list's parent when its commit stored the
+// new-record row as a record; lParam is the record's row id.
+#define WM_NEW_RECORD_STORED (WM_USER + 102)
+
+// The main window's timer that reads the file again once typing in the list
+// or the search field pauses, while the rows are not current.
+constexpr UINT_PTR kStaleRetryTimer = 1;
+// Sets how long typing must pause before that read (400 ms unless set);
+// returns what it was. For tests that end the pause themselves.
+UINT SetStaleRetryPause(UINT milliseconds);
 
 // The item data of every row of the record list, owned by the main window.
 struct ROWDATA {
@@ -51,8 +61,10 @@ class CVaultDlg : public CDialog {
   afx_msg void OnNewRecord();
   afx_msg LRESULT OnReloadList(WPARAM, LPARAM);
   afx_msg LRESULT OnRefuseStaleEdit(WPARAM, LPARAM);
+  afx_msg LRESULT OnNewRecordStored(WPARAM, LPARAM rowId);
   afx_msg void OnCustomDrawList(NMHDR* pNMHDR, LRESULT* pResult);
   afx_msg void OnDestroy();
+  afx_msg void OnTimer(UINT_PTR id);
   // The keyboard (vault_keys.cpp).
   afx_msg void OnKeyDownList(NMHDR* pNMHDR, LRESULT* pResult);
   afx_msg void OnSetFocusList(NMHDR* pNMHDR, LRESULT* pResult);
@@ -77,10 +89,15 @@ class CVaultDlg : public CDialog {
   // on them; otherwise FALSE.
   BOOL RefuseStaleRows();
   // A click on the list or the add button, or a key in the list or the
-  // search field, while the rows are not current: the read is tried again
-  // first. TRUE when the act is used up (a click: the list it aimed at has
-  // moved, or is refused).
+  // search field, while the rows are not current: a click tries the read
+  // again first, and is used up by it (TRUE: the list it aimed at has moved,
+  // or is refused); keys go on at once, and the read is tried when typing
+  // pauses, so that a file still held costs one wait per pause, not one
+  // per key.
   BOOL RetryStaleRows(const MSG* msg);
+  // Reads the rows again after they were not current; a read that works
+  // shows them in the keyword's order, as they stood, and is answered.
+  ReadOutcome ReadStaleRowsAgain();
   // Frees every row's ROWDATA and deletes the rows.
   void ClearList();
   // Appends the new-record row with its placeholders.

@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -99,10 +100,11 @@ TEST_F(EngineAccessTest, AnotherConnectionCanBeKeyedLikeTheStores) {
 // The file put in place around a reopen: one that reads under the key goes
 // on as the store's; one that does not (here a vault under another key)
 // leaves the store closed, refusing every statement and writing nothing,
-// and says that the file was replaced all the same.
+// and says that the file was replaced all the same. A replace that fails
+// and leaves no file that opens (a folder in its place) says so too.
 struct ReopenCase {
   const char* name;
-  const char* keyPutInPlace;
+  const char* keyPutInPlace;  // null: the replace fails, leaving a folder under the vault's name
   ReopenResult result;
 };
 
@@ -110,41 +112,52 @@ void PrintTo(const ReopenCase& c, std::ostream* out) { *out << c.name; }
 
 class ReopenTest : public EngineAccessTest, public ::testing::WithParamInterface<ReopenCase> {};
 
+struct Replacement {
+  std::string from, to;
+  bool fails;
+};
+
+bool Replace(void* context) {
+  const auto* names = static_cast<Replacement*>(context);
+  if (names->fails) {
+    std::filesystem::rename(names->to, names->from);
+    std::filesystem::create_directory(names->to);
+    return false;
+  }
+  return std::remove(names->to.c_str()) == 0 && std::rename(names->from.c_str(), names->to.c_str()) == 0;
+}
+
 TEST_P(ReopenTest, GoesOnOnlyWithAFileThatReadsUnderTheKey) {
+  const ReopenCase& c = GetParam();
   const std::string path = dir.file("mydb.dat");
   const std::string other = dir.file("other.dat");
   createVault(path, "竹影", sampleRecords(2));
-  createVault(other, GetParam().keyPutInPlace, sampleRecords(5));
+  if (c.keyPutInPlace) createVault(other, c.keyPutInPlace, sampleRecords(5));
   ASSERT_TRUE(OpenDatabase(path.c_str(), "竹影"));
-  std::pair<std::string, std::string> names{other, path};
-  const ReopenResult result = ReopenAround(
-      path.c_str(),
-      [](void* context) {
-        const auto* names = static_cast<std::pair<std::string, std::string>*>(context);
-        return std::remove(names->second.c_str()) == 0 && std::rename(names->first.c_str(), names->second.c_str()) == 0;
-      },
-      &names);
-  EXPECT_EQ(GetParam().result, result);
-  const Bytes putInPlace = readFileBytes(path);
+  Replacement names{other, path, c.keyPutInPlace == nullptr};
+  const ReopenResult result = ReopenAround(path.c_str(), Replace, &names);
+  EXPECT_EQ(c.result, result);
   Rows rows;
   if (result == kReopened) {
     EXPECT_TRUE(QueryStatement("select count(*) from password", {}, collect, &rows));
     EXPECT_EQ((Rows{{"5"}}), rows);
     EXPECT_FALSE(WritesStopped());
   } else {
+    const Bytes putInPlace = c.keyPutInPlace ? readFileBytes(path) : Bytes();
     EXPECT_TRUE(WritesStopped());
     EXPECT_FALSE(QueryStatement("select count(*) from password", {}, collect, &rows));
     testing::internal::CaptureStderr();
     EXPECT_FALSE(ExecStatement("insert into password values('a','b','c')"));
     testing::internal::GetCapturedStderr();
     EXPECT_EQ(0, LastInsertRowId());
-    EXPECT_EQ(putInPlace, readFileBytes(path));
+    if (c.keyPutInPlace) EXPECT_EQ(putInPlace, readFileBytes(path));
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, ReopenTest,
                          ::testing::Values(ReopenCase{"UnderTheKey", "竹影", kReopened},
-                                           ReopenCase{"UnderAnotherKey", "another key", kReplacedNotReopened}),
+                                           ReopenCase{"UnderAnotherKey", "another key", kReplacedNotReopened},
+                                           ReopenCase{"NothingThatOpens", nullptr, kNotReplacedNotReopened}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

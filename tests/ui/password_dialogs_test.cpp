@@ -2,8 +2,10 @@
 // would drive them.
 #include "res/resource.h"
 #include "store/new_vault.h"
+#include "store/text_convert.h"
 #include "support/fault_vfs.h"
 #include "support/vault_files.h"
+#include "support/vault_pages.h"
 #include "ui/change_password_dlg.h"
 #include "ui/login_dlg.h"
 #include "ui/record_texts.h"
@@ -35,6 +37,7 @@ struct LoginCase {
   CString setPassword;  // what the vault was made with (after the dialogs' rules)
   CString typed;        // what is typed into the login field
   bool opens;
+  bool markerPageDamaged = false;  // one byte changed on the page of the marker's table
 };
 
 void PrintTo(const LoginCase& c, std::ostream* out) { *out << c.name; }
@@ -44,6 +47,7 @@ class LoginTest : public UiTest, public ::testing::WithParamInterface<LoginCase>
 TEST_P(LoginTest, TypedPasswordOpensTheStoreOrStartsAWait) {
   const LoginCase& c = GetParam();
   MakeVault(c.setPassword);
+  if (c.markerPageDamaged) damagePage(DbFile(), mapPages(DbFile(), WideToUtf8(c.setPassword)).keyRoot);
   const Bytes before = readFileBytes(DbFile());
   INT_PTR result = -2;
   driver.Then([&](HWND dlg) {
@@ -60,7 +64,9 @@ TEST_P(LoginTest, TypedPasswordOpensTheStoreOrStartsAWait) {
   EXPECT_EQ(c.opens ? IDOK : IDCANCEL, result);
   EXPECT_TRUE(DialogDriver::MessageBoxes().empty());
   if (c.opens) {
-    EXPECT_EQ(CString(ZARVIK_MARKER), Marker());
+    // A damaged marker page is the window's to tell of, with the rescue.
+    EXPECT_EQ(c.markerPageDamaged ? CString() : CString(ZARVIK_MARKER), Marker());
+    EXPECT_NE(nullptr, g_pStore);
   } else {
     EXPECT_EQ(nullptr, g_pStore);  // nothing left dangling
     ASSERT_EQ(1u, DialogDriver::Timers().size());
@@ -80,7 +86,9 @@ INSTANTIATE_TEST_SUITE_P(
                       LoginCase{"EmptyIsNotAnyPassword", L"pw", L"", false},
                       LoginCase{"ThirtyTwoCharacters", k32, k32, true},
                       LoginCase{"ThirtyTwoChineseCharacters", k32Chinese, k32Chinese, true},
-                      LoginCase{"Chinese", L"竹影", L"竹影", true}),
+                      LoginCase{"Chinese", L"竹影", L"竹影", true},
+                      LoginCase{"RightOnADamagedMarkerPage", L"pw", L"pw", true, true},
+                      LoginCase{"WrongOnADamagedMarkerPage", L"pw", L"pW", false, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 using LoginDialogTest = UiTest;

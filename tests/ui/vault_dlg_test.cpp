@@ -853,7 +853,8 @@ INSTANTIATE_TEST_SUITE_P(Keys, EndTest,
 
 struct DamageCase {
   const char* name;
-  const char* page;  // "leaf": a leaf in the middle of the records; "root": their interior root; "overflow"; "one"
+  const char* page;  // "leaf": a leaf in the middle of the records; "root": their interior root; "overflow"; "one";
+                     // "marker": the page of the marker's table
   int answer;        // to the rescue question
 };
 
@@ -925,6 +926,8 @@ TEST_P(DamagedVaultTest, KeepsACopyThenRescuesEveryRecordOffTheDamagedPage) {
     lost = middleLeaf(map)->second;
   } else if (std::string(c.page) == "one") {
     page = 1;
+  } else if (std::string(c.page) == "marker") {
+    page = map.keyRoot;
   } else if (std::string(c.page) == "overflow") {
     page = overflowPageHolding(DbFile(), "pw", tag);
     lost = {static_cast<long long>(stored.size())};
@@ -981,13 +984,12 @@ TEST_P(DamagedVaultTest, KeepsACopyThenRescuesEveryRecordOffTheDamagedPage) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Pages, DamagedVaultTest,
-                         ::testing::Values(DamageCase{"LeafRescued", "leaf", IDYES},
-                                           DamageCase{"InteriorRescued", "root", IDYES},
-                                           DamageCase{"OverflowRescued", "overflow", IDYES},
-                                           DamageCase{"PageOneRescued", "one", IDYES},
-                                           DamageCase{"LeafLeftAsItWas", "leaf", IDNO}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Pages, DamagedVaultTest,
+    ::testing::Values(DamageCase{"LeafRescued", "leaf", IDYES}, DamageCase{"InteriorRescued", "root", IDYES},
+                      DamageCase{"OverflowRescued", "overflow", IDYES}, DamageCase{"PageOneRescued", "one", IDYES},
+                      DamageCase{"MarkerPageRescued", "marker", IDYES}, DamageCase{"LeafLeftAsItWas", "leaf", IDNO}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // The rescue declined at each start: the one copy kept at the first serves
 // every later start (the file has not changed), and the question says where it is.
@@ -1181,7 +1183,8 @@ bool DrawnGrey(HWND dlg) {
 struct FreeingAct {
   const char* name;
   std::function<void(HWND dlg)> act;
-  CString searchText;  // what the search field holds afterwards
+  CString searchText;             // what the search field holds afterwards
+  bool readsAfterAPause = false;  // a key: the read waits until typing pauses
 };
 
 void PrintTo(const FreeingAct& c, std::ostream* out) { *out << c.name; }
@@ -1241,6 +1244,7 @@ TEST_P(BusyReloadTest, KeepsTheRowsGreyedAndRefusesEditsUntilTheFileReadsAgain) 
         GetParam().act(dlg);
       })
       .ThenOnSame([&](HWND dlg) {
+        if (GetParam().readsAfterAPause) ::SendMessageW(dlg, WM_TIMER, kStaleRetryTimer, 0);
         freed = see(dlg);
         ClickName(dlg);
       })
@@ -1279,10 +1283,56 @@ INSTANTIATE_TEST_SUITE_P(
                                    ::PostMessageW(add, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
                                  },
                                  L""},
-                      FreeingAct{"KeyInTheList", [](HWND dlg) { PostKey(ListOf(dlg), VK_DOWN); }, L""},
+                      FreeingAct{"KeyInTheList", [](HWND dlg) { PostKey(ListOf(dlg), VK_DOWN); }, L"", true},
                       FreeingAct{"KeyInTheSearchField", [](HWND dlg) { PostKey(::GetDlgItem(dlg, IDC_SEARCH), 'X'); },
-                                 L"x"}),
+                                 L"x", true}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Typing over greyed rows goes on at once and reads nothing; the read waits
+// until typing pauses, once, and shows the rows in the keyword's order.
+TEST_F(SecondConnectionTest, TypingOverGreyedRowsReadsOnceItPausesInTheKeywordsOrder) {
+  StoreRecords({L"甲", L"乙"});
+  Open();
+  // The pause ends when this test says so.
+  const UINT pause = SetStaleRetryPause(24 * 60 * 60 * 1000);
+  std::vector<CString> whileTyping, afterThePause;
+  bool greyWhileTyping = false, greyAfterThePause = true;
+  std::size_t readsPutOff = 0;
+  driver
+      .Then([&](HWND dlg) {
+        ASSERT_EQ(SQLITE_OK, sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr));
+        ::PostMessageW(dlg, WM_RELOAD_LIST, 0, 0);
+      })
+      .ThenOnSame([&](HWND dlg) {
+        // The other program adds a record and lets the file go.
+        ASSERT_EQ(SQLITE_OK, sqlite3_exec(other, "insert into password values('Mail','u','p'); COMMIT", nullptr,
+                                          nullptr, nullptr));
+        for (WPARAM key : {'M', 'A', 'I', 'L'}) PostKey(::GetDlgItem(dlg, IDC_SEARCH), key);
+      })
+      .ThenOnSame([&](HWND dlg) {
+        whileTyping = Names(ListOf(dlg));
+        greyWhileTyping = DrawnGrey(dlg);
+        for (const DialogDriver::TimerStart& timer : DialogDriver::Timers()) {
+          if (timer.window == dlg && timer.id == kStaleRetryTimer) ++readsPutOff;
+        }
+        ::SendMessageW(dlg, WM_TIMER, kStaleRetryTimer, 0);
+      })
+      .ThenOnSame([&](HWND dlg) {
+        afterThePause = Names(ListOf(dlg));
+        greyAfterThePause = DrawnGrey(dlg);
+        CloseDialog(dlg);
+      });
+  RunWindow();
+  SetStaleRetryPause(pause);
+  EXPECT_EQ(0u, unrunSteps);
+  EXPECT_EQ(stored, whileTyping);
+  EXPECT_TRUE(greyWhileTyping);
+  EXPECT_EQ(4u, readsPutOff);  // each key put the read off again
+  EXPECT_EQ((std::vector<CString>{L"Mail", L"甲", L"乙"}), afterThePause);
+  EXPECT_FALSE(greyAfterThePause);
+  ASSERT_EQ(1u, DialogDriver::MessageBoxes().size());
+  EXPECT_EQ(CString(kUnreadableNowMessage), DialogDriver::MessageBoxes()[0].text);
+}
 
 TEST_F(SecondConnectionTest, AVaultReKeyedUnderTheWindowIsLeftAloneUntilTheNextStart) {
   StoreRecords({L"甲", L"乙"});

@@ -20,6 +20,12 @@ CString Numbered(const wchar_t* what, int i) {
   return text;
 }
 
+CString ItemText(HWND list, int row, int column) {
+  wchar_t text[256] = {};
+  ListView_GetItemText(list, row, column, text, 256);
+  return text;
+}
+
 RECT ClientRect(HWND window) {
   RECT rect{};
   ::GetClientRect(window, &rect);
@@ -189,7 +195,7 @@ TEST_P(ScaledRightClickCutOffRowTest, OffersTheMenuOfTheRowUnderThePointer) {
       })
       .ThenOnSame([&](HWND dlg) { CloseDialog(dlg); });
   RunWindow();
-  EXPECT_EQ(0u, driver.Pending() > 0 ? driver.Pending() - 1 : 0);
+  EXPECT_EQ(1u, driver.Pending()) << "only the closing step kept for a test that stops early is left";
   const auto& menus = DialogDriver::PopupMenus();
   if (c.menuCommand == 0) {
     EXPECT_TRUE(menus.empty());
@@ -283,6 +289,93 @@ INSTANTIATE_TEST_SUITE_P(Points, ScaledClickBelowTest,
                                            BelowCase{"FewRecordsWellBelowTheNewRow", 3, true, false, 1, 0},
                                            BelowCase{"FullVaultBelowTheLastRecord", 14, false, true, 0, 0},
                                            BelowCase{"FullVaultBelowTheLastRecordsPassword", 14, false, true, 2, 2}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---- the new-record row's other cells -----------------------------------------------------
+
+// The new-record row opened on one cell and typed into; then a press on
+// another of its cells. The press's focus change stores the typed text, and
+// with it the row becomes a record: the click acts on that record.
+struct NewRowCellCase {
+  const char* name;
+  int typedColumn;
+  int pressedColumn;
+  bool right;
+};
+
+void PrintTo(const NewRowCellCase& c, std::ostream* out) { *out << c.name; }
+
+class ScaledNewRowCellTest : public PointerTest, public ::testing::WithParamInterface<NewRowCellCase> {};
+
+TEST_P(ScaledNewRowCellTest, APressOnAnotherCellActsOnTheRecordJustStored) {
+  const NewRowCellCase& c = GetParam();
+  constexpr int kRecords = 3;
+  StoreNumbered(kRecords);
+  const CString typed = c.typedColumn == 0 ? CString(L"新记录") : CString(L"typed value");
+  driver.Choose({0});
+  driver
+      .Then([&](HWND dlg) {
+        HWND list = ListOf(dlg);
+        const int width = ListView_GetColumnWidth(list, 0);
+        const POINT strip{c.typedColumn * width + width / 2,
+                          static_cast<LONG>(CellRect(list, kRecords - 1, 0).bottom + ScaleToSystemDpi(4))};
+        MouseClick(list, strip);
+      })
+      .ThenOnSame([&](HWND dlg) {
+        HWND editor = VisibleEditor(dlg);
+        ASSERT_NE(nullptr, editor);
+        ASSERT_EQ(CString(kPlaceholders[c.typedColumn]), WindowText(editor));
+        TypeText(typed.GetString());
+      })
+      .ThenOnSame([&](HWND dlg) {
+        HWND list = ListOf(dlg);
+        MouseClick(list, ShowingPart(list, kRecords, c.pressedColumn), c.right);
+      })
+      .ThenOnSame([&](HWND dlg) {
+        HWND list = ListOf(dlg);
+        ASSERT_EQ(kRecords, ListView_GetItemCount(list) - 1);
+        HWND editor = VisibleEditor(dlg);
+        if (c.right) {
+          EXPECT_EQ(nullptr, editor);
+        } else {
+          ASSERT_NE(nullptr, editor);
+          EXPECT_EQ(editor, ::GetFocus());
+          EXPECT_EQ(CellRect(list, kRecords, c.pressedColumn).top, EditorRectInList(editor, list).top);
+          // A name shows as the list has it; a user name or password as stored: empty.
+          const CString shown = WindowText(editor);
+          if (c.pressedColumn == 0) {
+            EXPECT_EQ(ItemText(list, kRecords, 0), shown);
+            if (c.typedColumn == 0) {
+              EXPECT_EQ(typed, shown);
+            } else {
+              EXPECT_EQ(0, shown.Find(L"随机的密码名称")) << "the name a record begun elsewhere gets";
+            }
+          } else {
+            EXPECT_EQ(CString(), shown);
+          }
+          PressKeys({VK_ESCAPE});
+        }
+      })
+      .ThenOnSame([&](HWND dlg) { CloseDialog(dlg); });
+  RunWindow();
+  // The typed text was stored as a new record.
+  ASSERT_EQ(static_cast<std::size_t>(kRecords + 1), StoredNames().size());
+  const auto& menus = DialogDriver::PopupMenus();
+  if (c.right) {
+    ASSERT_EQ(1u, menus.size());
+    EXPECT_EQ(static_cast<UINT>(ID_DELETE_RECORD), menus[0].firstCommand);
+  } else {
+    EXPECT_TRUE(menus.empty());
+  }
+  EXPECT_TRUE(DialogDriver::MessageBoxes().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cells, ScaledNewRowCellTest,
+                         ::testing::Values(NewRowCellCase{"NameThenUserName", 0, 1, false},
+                                           NewRowCellCase{"NameThenPassword", 0, 2, false},
+                                           NewRowCellCase{"UserNameThenName", 1, 0, false},
+                                           NewRowCellCase{"PasswordThenUserName", 2, 1, false},
+                                           NewRowCellCase{"NameThenRightClick", 0, 1, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A press that takes the focus from an editor whose commit deletes its
