@@ -35,7 +35,7 @@ ReadAnswer AnswerDamage() {
   switch (g_pStore->RescueRecords(g_strDbPath, rescued)) {
     case kRescued:
       text.Format(kRescuedMessage, rescued);
-      AfxMessageBox(text, kNotice);
+      AfxMessageBox(text, MB_OK | MB_ICONINFORMATION);
       return kReadAgain;
     case kRescueNotReopened:
       // The store is closed: nothing more can be read or written.

@@ -59,6 +59,11 @@ TEST_P(LoginTest, TypedPasswordOpensTheStoreOrStartsAWait) {
       CloseDialog(dlg);
     }
   });
+  // A login that neither opened nor started a wait has left the dialog open.
+  driver.ThenOnSame([](HWND dlg) {
+    ADD_FAILURE() << "the dialog stayed open";
+    CloseDialog(dlg);
+  });
   CLoginDlg login;
   result = login.DoModal();
   EXPECT_EQ(c.opens ? IDOK : IDCANCEL, result);

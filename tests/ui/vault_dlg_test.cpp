@@ -965,6 +965,7 @@ TEST_P(DamagedVaultTest, KeepsACopyThenRescuesEveryRecordOffTheDamagedPage) {
     CString rescued;
     rescued.Format(kRescuedMessage, static_cast<int>(kept.size()));
     EXPECT_EQ(rescued, DialogDriver::MessageBoxes()[1].text);
+    EXPECT_EQ(static_cast<UINT>(MB_OK | MB_ICONINFORMATION), DialogDriver::MessageBoxes()[1].type);
     EXPECT_EQ(kept, shown);
     // The new vault opens under the same password, sound and without a word.
     CloseStore();
