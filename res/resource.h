@@ -31,6 +31,8 @@
 // Menu commands
 #define ID_DELETE_RECORD 32772
 #define ID_NEW_RECORD 32773
+// The password cell editor's context menu
+#define ID_GENERATE_PASSWORD 32774
 
 // System menu entry of the about box
 #define IDM_ABOUTBOX 0x0010

@@ -301,6 +301,7 @@ BEGIN_MESSAGE_MAP(CCellEdit, CEdit)
   ON_MESSAGE(WM_COPY, &CCellEdit::OnCopy)
   ON_MESSAGE(WM_CUT, &CCellEdit::OnCut)
   ON_MESSAGE(WM_KEYDOWN, &CCellEdit::OnClipboardKeys)
+  ON_MESSAGE(WM_CONTEXTMENU, &CCellEdit::OnContextMenu)
 END_MESSAGE_MAP()
 
 BOOL CCellEdit::CreateForList(CWnd* parent, CListCtrl* list, DWORD style, UINT id) {

@@ -133,6 +133,14 @@ class CCellEdit : public CEdit, public CListCellEditor {
   afx_msg LRESULT OnCut(WPARAM, LPARAM);
   // WM_KEYDOWN: Ctrl+Insert copies and Shift+Delete cuts through the two above.
   afx_msg LRESULT OnClipboardKeys(WPARAM key, LPARAM);
+  // WM_CONTEXTMENU (window, screen point; -1, -1 from the keyboard): the
+  // password column has a menu of its own, the editing commands and
+  // ID_GENERATE_PASSWORD; the other columns keep the edit control's
+  // (cell_edit_menu.cpp).
+  afx_msg LRESULT OnContextMenu(WPARAM, LPARAM point);
+  // Replaces the editor's text with a generated password, as if typed: it
+  // is stored only as typed text is, and wiped with the editor's text.
+  void PutGeneratedPassword();
   // Copies the selected text as a secret; FALSE when nothing was copied,
   // after saying so when the clipboard did not take it.
   BOOL CopySelectionAsSecret();
