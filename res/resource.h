@@ -27,6 +27,7 @@
 #define IDC_ABOUT 1015
 #define IDC_LICENCE 1016
 #define IDC_MAIL_LINK 1017
+#define IDC_LOGIN_STATUS 1018
 
 // Menu commands
 #define ID_DELETE_RECORD 32772
