@@ -525,6 +525,9 @@ TEST_P(ChangePasswordTest, EntriesAreCheckedForAgreementThenLength) {
   EXPECT_EQ(c.message ? IDCANCEL : IDOK, dialog.DoModal());
   ASSERT_EQ(1u, DialogDriver::MessageBoxes().size());
   EXPECT_EQ(CString(c.message ? c.message : kChanged), DialogDriver::MessageBoxes()[0].text);
+  // Success is told with the information icon; a refusal keeps the exclamation.
+  EXPECT_EQ(static_cast<UINT>(MB_OK | (c.message ? MB_ICONEXCLAMATION : MB_ICONINFORMATION)),
+            DialogDriver::MessageBoxes()[0].type);
 }
 
 INSTANTIATE_TEST_SUITE_P(
