@@ -68,6 +68,9 @@ class CListCellEditor {
 
   // Records this editor as the one of `column` of its list.
   void SetColumn(int column);
+  // While the editor shows: lays it over its cell again, where the cell
+  // stands now (the list or its columns changed size). The text stays.
+  void FollowCell();
 
   int m_nRow = -1;
   int m_nColumn = -1;
@@ -95,6 +98,12 @@ class CListCellEditor {
   // Lays the edit window over the cell, scrolling the list horizontally when
   // the column starts outside the visible part, and shows `text` selected.
   void ShowOverCell(int row, int column, const CString& text);
+  // The left edge of the cell (list client coordinates), and the editor's
+  // rectangle over it (its parent's client coordinates): one pixel right of
+  // the grid line, as wide as the column but no wider than the list's client
+  // area shows.
+  int ColumnLeft(int row, int column) const;
+  CRect EditorRect(int row, int column) const;
   // Hides the edit window and gives the keyboard focus to the list when the
   // editor had it; the focus loss this causes commits nothing.
   void HideEditor();
