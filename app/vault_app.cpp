@@ -7,6 +7,7 @@
 #include "ui/login_dlg.h"
 #include "ui/set_password_dlg.h"
 #include "ui/vault_dlg.h"
+#include "ui/window_placement.h"
 
 #include <io.h>
 #include <shlobj.h>
@@ -90,6 +91,7 @@ BOOL CVaultApp::InitInstance() {
   }
 
   CVaultDlg vault;
+  vault.KeepPlacementIn(kPlacementKey);
   m_pMainWnd = &vault;
   vault.DoModal();
   m_pMainWnd = nullptr;

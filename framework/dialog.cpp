@@ -39,12 +39,13 @@ INT_PTR CDialog::RunModalLoop(HWND owner) {
   const HWND window = m_hWnd;
   const bool disabledOwner = owner && ::IsWindowEnabled(owner) && !::EnableWindow(owner, FALSE);
   // Like the platform's own modal loop, the dialog shows itself when its
-  // queue first runs empty, after what its initialisation posted.
+  // queue first runs empty, after what its initialisation posted; one that
+  // its initialisation maximized stays maximized.
   bool shown = false;
   MSG msg;
   while (!m_bEnded && ::IsWindow(window)) {
     if (!shown && !::PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
-      ::ShowWindow(window, SW_SHOWNORMAL);
+      ::ShowWindow(window, ::IsZoomed(window) ? SW_SHOW : SW_SHOWNORMAL);
       shown = true;
       continue;
     }

@@ -16,6 +16,13 @@ BOOL CMenu::LoadMenu(UINT id) {
   return m_hMenu != nullptr;
 }
 
+BOOL CMenu::CreatePopupMenu() {
+  if (m_hMenu) return FALSE;
+  m_hMenu = ::CreatePopupMenu();
+  m_bOwned = true;
+  return m_hMenu != nullptr;
+}
+
 BOOL CMenu::DestroyMenu() {
   delete m_pSubMenu;
   m_pSubMenu = nullptr;
@@ -37,6 +44,7 @@ BOOL CMenu::TrackPopupMenu(UINT flags, int x, int y, CWnd* owner) {
   const HWND ownerWindow = owner ? owner->m_hWnd : nullptr;
   if (g_popupMenuHook) {
     const UINT command = g_popupMenuHook({::GetMenuItemID(m_hMenu, 0), x, y, flags, ownerWindow});
+    if (flags & TPM_RETURNCMD) return static_cast<BOOL>(command);
     if (command) ::PostMessageW(ownerWindow, WM_COMMAND, MAKEWPARAM(command, 0), 0);
     return TRUE;
   }

@@ -20,6 +20,8 @@ class CMenu {
 
   // The menu resource `id` of the program's module; fails if a menu is held.
   BOOL LoadMenu(UINT id);
+  // A new, empty pop-up menu; fails if a menu is held.
+  BOOL CreatePopupMenu();
   BOOL DestroyMenu();
   // The pop-up at `position`, as a view valid while this menu lives (null if none).
   CMenu* GetSubMenu(int position);
@@ -27,7 +29,8 @@ class CMenu {
     return ::AppendMenuW(m_hMenu, flags, id, text);
   }
   // Shows the menu as a pop-up at `x`, `y` (screen) and returns when it closes;
-  // the chosen command goes to `owner` as WM_COMMAND.
+  // the chosen command goes to `owner` as WM_COMMAND, or with TPM_RETURNCMD
+  // is returned (0: none chosen).
   BOOL TrackPopupMenu(UINT flags, int x, int y, CWnd* owner);
 
  private:
@@ -52,6 +55,6 @@ struct PopupMenuRequest {
 
 // With a hook set (for tests), TrackPopupMenu shows nothing: the hook's
 // answer, a command id or 0 for none, is posted to the owner as the command
-// chosen. Returns the previous hook; null removes the hook.
+// chosen (with TPM_RETURNCMD, returned instead). Returns the previous hook; null removes the hook.
 using PopupMenuHook = UINT (*)(const PopupMenuRequest&);
 PopupMenuHook AfxSetPopupMenuHook(PopupMenuHook hook);

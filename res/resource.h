@@ -27,10 +27,13 @@
 #define IDC_ABOUT 1015
 #define IDC_LICENCE 1016
 #define IDC_MAIL_LINK 1017
+#define IDC_LOGIN_STATUS 1018
 
 // Menu commands
 #define ID_DELETE_RECORD 32772
 #define ID_NEW_RECORD 32773
+// The password cell editor's context menu
+#define ID_GENERATE_PASSWORD 32774
 
 // System menu entry of the about box
 #define IDM_ABOUTBOX 0x0010

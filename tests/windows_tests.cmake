@@ -26,6 +26,8 @@ zarvik_add_test(vault_window_tests
     ui/vault_keys_test.cpp
     ui/vault_scale_test.cpp
     ui/vault_pointer_test.cpp
+    ui/generated_password_test.cpp
+    ui/vault_resize_test.cpp
     $<TARGET_OBJECTS:zarvik_resources>
   LIBS zarvik_test_support zarvik_app)
 
@@ -54,5 +56,5 @@ target_link_options(window_probe PRIVATE -municode)
 target_compile_options(window_probe PRIVATE ${ZARVIK_WARNINGS})
 
 zarvik_add_test(cell_edit_tests
-  SOURCES ui/cell_edit_test.cpp
+  SOURCES ui/cell_edit_test.cpp ui/password_generator_test.cpp
   LIBS zarvik_ui)

@@ -143,29 +143,15 @@ bool CListCellEditor::CanEditCell(int row, int column) const {
 void CListCellEditor::ShowOverCell(int row, int column, const CString& text) {
   // Keys move the editor row by row, past the rows in view: the list follows.
   m_pList->EnsureVisible(row, FALSE);
-  int offset = 0;
-  for (int i = 0; i < column; ++i) offset += m_pList->GetColumnWidth(i);
-  CRect rowRect;
-  m_pList->GetItemRect(row, rowRect, LVIR_BOUNDS);
-  CRect client;
-  m_pList->GetClientRect(client);
-
   // A column that starts outside the visible part scrolls to its left edge,
   // or as near as the list scrolls when the columns after it are narrower
   // than the client area.
-  const int x = rowRect.left + offset;
-  if (x < 0 || x >= client.right) {
-    m_pList->Scroll(CSize(x, 0));
-    m_pList->GetItemRect(row, rowRect, LVIR_BOUNDS);
-  }
-  CRect editRect;
-  editRect.left = rowRect.left + offset + ScaleToSystemDpi(1);  // right of the grid line
-  editRect.right = std::min<LONG>(editRect.left + m_pList->GetColumnWidth(column), client.right);
-  editRect.top = rowRect.top;
-  editRect.bottom = rowRect.bottom;
+  CRect client;
+  m_pList->GetClientRect(client);
+  const int x = ColumnLeft(row, column);
+  if (x < 0 || x >= client.right) m_pList->Scroll(CSize(x, 0));
 
-  ::MapWindowPoints(m_pList->m_hWnd, ::GetParent(m_pEdit->m_hWnd), reinterpret_cast<POINT*>(&editRect), 2);
-  m_pEdit->MoveWindow(editRect, TRUE);
+  m_pEdit->MoveWindow(EditorRect(row, column), TRUE);
   // Above the list, its earlier sibling, so that clicks on the editor are its own.
   ::SetWindowPos(m_pEdit->m_hWnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   m_pEdit->ShowWindow(SW_SHOW);
@@ -174,6 +160,34 @@ void CListCellEditor::ShowOverCell(int row, int column, const CString& text) {
   m_pEdit->SendMessage(EM_SETSEL, 0, -1);
   m_nRow = row;
   m_nColumn = column;
+}
+
+int CListCellEditor::ColumnLeft(int row, int column) const {
+  int offset = 0;
+  for (int i = 0; i < column; ++i) offset += m_pList->GetColumnWidth(i);
+  CRect rowRect;
+  m_pList->GetItemRect(row, rowRect, LVIR_BOUNDS);
+  return rowRect.left + offset;
+}
+
+CRect CListCellEditor::EditorRect(int row, int column) const {
+  CRect rowRect;
+  m_pList->GetItemRect(row, rowRect, LVIR_BOUNDS);
+  CRect client;
+  m_pList->GetClientRect(client);
+  CRect editRect;
+  editRect.left = ColumnLeft(row, column) + ScaleToSystemDpi(1);  // right of the grid line
+  editRect.right = std::min<LONG>(editRect.left + m_pList->GetColumnWidth(column), client.right);
+  editRect.top = rowRect.top;
+  editRect.bottom = rowRect.bottom;
+  ::MapWindowPoints(m_pList->m_hWnd, ::GetParent(m_pEdit->m_hWnd), reinterpret_cast<POINT*>(&editRect), 2);
+  return editRect;
+}
+
+void CListCellEditor::FollowCell() {
+  if (!m_pList || !m_pEdit || !m_pEdit->IsWindowVisible()) return;
+  if (m_nRow < 0 || m_nRow >= m_pList->GetItemCount() || m_nColumn < 0) return;
+  m_pEdit->MoveWindow(EditorRect(m_nRow, m_nColumn), TRUE);
 }
 
 BOOL CListCellEditor::HandleMessage(MSG* msg) {
@@ -301,6 +315,7 @@ BEGIN_MESSAGE_MAP(CCellEdit, CEdit)
   ON_MESSAGE(WM_COPY, &CCellEdit::OnCopy)
   ON_MESSAGE(WM_CUT, &CCellEdit::OnCut)
   ON_MESSAGE(WM_KEYDOWN, &CCellEdit::OnClipboardKeys)
+  ON_MESSAGE(WM_CONTEXTMENU, &CCellEdit::OnContextMenu)
 END_MESSAGE_MAP()
 
 BOOL CCellEdit::CreateForList(CWnd* parent, CListCtrl* list, DWORD style, UINT id) {

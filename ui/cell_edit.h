@@ -68,6 +68,9 @@ class CListCellEditor {
 
   // Records this editor as the one of `column` of its list.
   void SetColumn(int column);
+  // While the editor shows: lays it over its cell again, where the cell
+  // stands now (the list or its columns changed size). The text stays.
+  void FollowCell();
 
   int m_nRow = -1;
   int m_nColumn = -1;
@@ -95,6 +98,12 @@ class CListCellEditor {
   // Lays the edit window over the cell, scrolling the list horizontally when
   // the column starts outside the visible part, and shows `text` selected.
   void ShowOverCell(int row, int column, const CString& text);
+  // The left edge of the cell (list client coordinates), and the editor's
+  // rectangle over it (its parent's client coordinates): one pixel right of
+  // the grid line, as wide as the column but no wider than the list's client
+  // area shows.
+  int ColumnLeft(int row, int column) const;
+  CRect EditorRect(int row, int column) const;
   // Hides the edit window and gives the keyboard focus to the list when the
   // editor had it; the focus loss this causes commits nothing.
   void HideEditor();
@@ -133,6 +142,14 @@ class CCellEdit : public CEdit, public CListCellEditor {
   afx_msg LRESULT OnCut(WPARAM, LPARAM);
   // WM_KEYDOWN: Ctrl+Insert copies and Shift+Delete cuts through the two above.
   afx_msg LRESULT OnClipboardKeys(WPARAM key, LPARAM);
+  // WM_CONTEXTMENU (window, screen point; -1, -1 from the keyboard): the
+  // password column has a menu of its own, the editing commands and
+  // ID_GENERATE_PASSWORD; the other columns keep the edit control's
+  // (cell_edit_menu.cpp).
+  afx_msg LRESULT OnContextMenu(WPARAM, LPARAM point);
+  // Replaces the editor's text with a generated password, as if typed: it
+  // is stored only as typed text is, and wiped with the editor's text.
+  void PutGeneratedPassword();
   // Copies the selected text as a secret; FALSE when nothing was copied,
   // after saying so when the clipboard did not take it.
   BOOL CopySelectionAsSecret();

@@ -25,6 +25,6 @@ void CChangePasswordDlg::OnOK() {
     return;
   }
   WipeDialogFields(*this, {IDC_NEW_PASSWORD, IDC_REPEAT_PASSWORD});
-  AfxMessageBox(L"登录密码已修改。", MB_OK);
+  AfxMessageBox(L"登录密码已修改。", MB_OK | MB_ICONINFORMATION);
   CDialog::OnOK();
 }

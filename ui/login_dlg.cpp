@@ -21,6 +21,7 @@ constexpr int kFailuresBeforeGivingUp = 6;
 
 BEGIN_MESSAGE_MAP(CLoginDlg, CDialog)
   ON_WM_TIMER()
+  ON_EN_CHANGE(IDC_LOGIN_PASSWORD, &CLoginDlg::OnChangePassword)
 END_MESSAGE_MAP()
 
 CLoginDlg::CLoginDlg(CWnd* parent)
@@ -54,6 +55,7 @@ void CLoginDlg::OnOK() {
     AfxMessageBox(L"密码限32个字符，请重新输入!", MB_OK);
     return;
   }
+  ::SetDlgItemTextW(m_hWnd, IDC_LOGIN_STATUS, L"");
   switch (CheckPassword(password)) {
     case kMarkerMatches:
       WipeDialogFields(*this, {IDC_LOGIN_PASSWORD});
@@ -67,6 +69,8 @@ void CLoginDlg::OnOK() {
     case kMarkerDiffers: break;
   }
   if (m_nFailures >= kFailuresBeforeGivingUp) {
+    // The program ends now: it must not look like a crash.
+    AfxMessageBox(kTooManyTriesMessage, MB_OK | MB_ICONEXCLAMATION);
     CDialog::OnCancel();
     return;
   }
@@ -75,7 +79,12 @@ void CLoginDlg::OnOK() {
   GetDlgItem(IDOK)->EnableWindow(FALSE);
   GetDlgItem(IDC_LOGIN_PASSWORD)->EnableWindow(FALSE);
   ++m_nFailures;
+  CString line;
+  line.Format(kWrongPasswordLine, static_cast<int>(wait / 1000), kFailuresBeforeGivingUp + 1 - m_nFailures);
+  ::SetDlgItemTextW(m_hWnd, IDC_LOGIN_STATUS, line);
 }
+
+void CLoginDlg::OnChangePassword() { ::SetDlgItemTextW(m_hWnd, IDC_LOGIN_STATUS, L""); }
 
 void CLoginDlg::OnTimer(UINT_PTR id) {
   KillTimer(kWaitTimer);

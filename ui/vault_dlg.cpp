@@ -88,6 +88,8 @@ BEGIN_MESSAGE_MAP(CVaultDlg, CDialog)
   ON_NOTIFY(LVN_KEYDOWN, IDC_RECORD_LIST, &CVaultDlg::OnKeyDownList)
   ON_NOTIFY(NM_SETFOCUS, IDC_RECORD_LIST, &CVaultDlg::OnSetFocusList)
   ON_MESSAGE(WM_CONTEXTMENU, &CVaultDlg::OnContextMenu)
+  ON_MESSAGE(WM_SIZE, &CVaultDlg::OnSizeWindow)
+  ON_MESSAGE(WM_GETMINMAXINFO, &CVaultDlg::OnGetMinMaxInfo)
 END_MESSAGE_MAP()
 
 CVaultDlg::CVaultDlg(CWnd* parent)
@@ -135,10 +137,12 @@ BOOL CVaultDlg::OnInitDialog() {
 
   FillList();
   m_list.SetExtendedStyle(LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
+  m_layout.Attach(m_hWnd);
   return TRUE;
 }
 
 void CVaultDlg::OnDestroy() {
+  m_layout.Detach(m_hWnd);
   // The program ends with this window: a password copied from it goes too.
   ClearSecretFromClipboard();
   ClearList();

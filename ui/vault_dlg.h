@@ -9,6 +9,7 @@
 #include "framework/list_ctrl.h"
 #include "store/password_store.h"
 #include "ui/cell_edit.h"
+#include "ui/vault_layout.h"
 
 // Posted to the main window to reload the list from the store; no parameters.
 #define WM_RELOAD_LIST (WM_USER + 100)
@@ -43,6 +44,10 @@ class CVaultDlg : public CDialog {
 
   CListCtrl m_list;
 
+  // Keeps the window's place and size under this key of HKEY_CURRENT_USER
+  // (null: none is kept); set before DoModal.
+  void KeepPlacementIn(const wchar_t* key) { m_layout.KeepPlacementIn(key); }
+
  protected:
   void DoDataExchange(CDataExchange* pDX) override;
   BOOL OnInitDialog() override;
@@ -69,6 +74,11 @@ class CVaultDlg : public CDialog {
   afx_msg void OnKeyDownList(NMHDR* pNMHDR, LRESULT* pResult);
   afx_msg void OnSetFocusList(NMHDR* pNMHDR, LRESULT* pResult);
   afx_msg LRESULT OnContextMenu(WPARAM window, LPARAM point);
+  // The size (vault_resize.cpp): WM_SIZE (type, client width and height)
+  // lays the parts out; WM_GETMINMAXINFO (0, MINMAXINFO*) keeps the design's
+  // size the smallest.
+  afx_msg LRESULT OnSizeWindow(WPARAM type, LPARAM size);
+  afx_msg LRESULT OnGetMinMaxInfo(WPARAM, LPARAM info);
 
   DECLARE_MESSAGE_MAP()
 
@@ -150,6 +160,7 @@ class CVaultDlg : public CDialog {
   // be read since (greyed; no edit acts on them).
   bool m_bRowsStale = false;
   ListPress m_press{};
+  CVaultLayout m_layout;
   CCellEdit m_editName;
   CCellEdit m_editUserName;
   CCellEdit m_editPassword;

@@ -110,7 +110,10 @@ void HoldKeys(bool ctrl, bool shift) {
 // The ways a person copies or cuts in an edit control.
 enum class Action { kCopyMessage, kCtrlC, kCtrlInsert, kMenuCopy, kCutMessage, kCtrlX, kShiftDelete, kMenuCut };
 
-void Perform(HWND editor, Action action) {
+// `ownMenu`: the editor's context menu is the program's own (the password
+// column's), answered through the driver; the edit control's own menu
+// takes the item's mnemonic from the queue.
+void Perform(HWND editor, Action action, bool ownMenu = false) {
   switch (action) {
     case Action::kCopyMessage: ::SendMessageW(editor, WM_COPY, 0, 0); break;
     case Action::kCutMessage: ::SendMessageW(editor, WM_CUT, 0, 0); break;
@@ -124,8 +127,7 @@ void Perform(HWND editor, Action action) {
       break;
     case Action::kMenuCopy:
     case Action::kMenuCut:
-      // The menu's own loop takes the item's mnemonic from the queue.
-      ::PostMessageW(editor, WM_CHAR, action == Action::kMenuCopy ? L'c' : L't', 0);
+      if (!ownMenu) ::PostMessageW(editor, WM_CHAR, action == Action::kMenuCopy ? L'c' : L't', 0);
       ::SendMessageW(editor, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(editor), MAKELPARAM(-1, -1));
       break;
   }
@@ -188,7 +190,11 @@ TEST_F(ClipboardTest, CopiesFromEachColumnWithTheirTextExactAndSecretsMarked) {
       EmptyClipboardNow();
       const HWND editor = OpenCell(window, 0, c.column);
       if (c.first >= 0) ::SendMessageW(editor, EM_SETSEL, c.first, c.last);
-      Perform(editor, c.action);
+      const bool ownMenu = c.column == kFieldPassword;
+      if (ownMenu && (c.action == Action::kMenuCopy || c.action == Action::kMenuCut)) {
+        driver.Choose({c.action == Action::kMenuCopy ? static_cast<UINT>(WM_COPY) : static_cast<UINT>(WM_CUT)});
+      }
+      Perform(editor, c.action, ownMenu);
       const Clipboard seen = ReadClipboard();
       EXPECT_EQ(CString(c.copied), seen.text);
       EXPECT_EQ(c.marked, seen.privacyMarks);
@@ -286,7 +292,11 @@ TEST_P(HeldClipboardTest, ACopyWaitsAMomentForTheClipboardOrSaysNothingWasCopied
       ClipboardHolder holder;
       ASSERT_TRUE(holder.holds());
       if (c.briefly) holder.LetGoAfter(100);
-      Perform(editor, c.action);
+      const bool ownMenu = c.column == kFieldPassword;
+      if (ownMenu && (c.action == Action::kMenuCopy || c.action == Action::kMenuCut)) {
+        driver.Choose({c.action == Action::kMenuCopy ? static_cast<UINT>(WM_COPY) : static_cast<UINT>(WM_CUT)});
+      }
+      Perform(editor, c.action, ownMenu);
     }
     EXPECT_EQ(CString(c.briefly ? stored : L"earlier"), ReadClipboard().text);
     EXPECT_EQ(c.briefly, IsSecretOnClipboardWatched() != FALSE);

@@ -129,8 +129,9 @@ TEST_F(LoginDialogTest, OverLongEntryIsRefusedWithoutCounting) {
   EXPECT_EQ(1000u, DialogDriver::Timers()[0].elapse);
 }
 
-TEST_F(LoginDialogTest, WaitsDoubleAndTheSeventhWrongPasswordEndsQuietly) {
+TEST_F(LoginDialogTest, WaitsDoubleAndTheSeventhWrongPasswordSaysSoAndEnds) {
   MakeVault(L"pw");
+  const Bytes before = readFileBytes(DbFile());
   driver.Then([&](HWND dlg) {
     for (int attempt = 1; attempt <= 7; ++attempt) {
       SetText(dlg, IDC_LOGIN_PASSWORD, L"wrong");
@@ -147,7 +148,9 @@ TEST_F(LoginDialogTest, WaitsDoubleAndTheSeventhWrongPasswordEndsQuietly) {
   });
   CLoginDlg login;
   EXPECT_EQ(IDCANCEL, login.DoModal());
-  EXPECT_TRUE(DialogDriver::MessageBoxes().empty());
+  ASSERT_EQ(1u, DialogDriver::MessageBoxes().size());
+  EXPECT_EQ(CString(kTooManyTriesMessage), DialogDriver::MessageBoxes()[0].text);
+  EXPECT_EQ(static_cast<UINT>(MB_OK | MB_ICONEXCLAMATION), DialogDriver::MessageBoxes()[0].type);
   std::vector<UINT> waits;
   for (const auto& timer : DialogDriver::Timers()) {
     EXPECT_EQ(0u, timer.id);
@@ -155,7 +158,50 @@ TEST_F(LoginDialogTest, WaitsDoubleAndTheSeventhWrongPasswordEndsQuietly) {
   }
   EXPECT_EQ((std::vector<UINT>{1000, 2000, 4000, 8000, 16000, 32000}), waits);
   EXPECT_EQ(nullptr, g_pStore);
+  EXPECT_EQ(before, readFileBytes(DbFile()));
 }
+
+// The line under the button after the n-th wrong password.
+struct WrongLineCase {
+  int wrong;
+  const wchar_t* line;
+};
+
+void PrintTo(const WrongLineCase& c, std::ostream* out) { *out << c.wrong; }
+
+class WrongPasswordLineTest : public UiTest, public ::testing::WithParamInterface<WrongLineCase> {};
+
+TEST_P(WrongPasswordLineTest, SaysTheWaitAndTheTriesLeftUntilTheNextTryIsTyped) {
+  const WrongLineCase& c = GetParam();
+  MakeVault(L"pw");
+  driver.Then([&](HWND dlg) {
+    EXPECT_EQ(CString(), GetText(dlg, IDC_LOGIN_STATUS));
+    for (int attempt = 1; attempt <= c.wrong; ++attempt) {
+      if (attempt > 1) ::SendMessageW(dlg, WM_TIMER, 0, 0);
+      SetText(dlg, IDC_LOGIN_PASSWORD, L"wrong");
+      Click(dlg, IDOK);
+    }
+    EXPECT_EQ(CString(c.line), GetText(dlg, IDC_LOGIN_STATUS));
+    // The wait's end leaves it; typing the next try takes it away.
+    ::SendMessageW(dlg, WM_TIMER, 0, 0);
+    EXPECT_EQ(CString(c.line), GetText(dlg, IDC_LOGIN_STATUS));
+    ::SendMessageW(::GetDlgItem(dlg, IDC_LOGIN_PASSWORD), WM_CHAR, L'p', 1);
+    EXPECT_EQ(CString(), GetText(dlg, IDC_LOGIN_STATUS));
+    CloseDialog(dlg);
+  });
+  CLoginDlg login;
+  EXPECT_EQ(IDCANCEL, login.DoModal());
+  EXPECT_TRUE(DialogDriver::MessageBoxes().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Tries, WrongPasswordLineTest,
+                         ::testing::Values(WrongLineCase{1, L"密码错误，请等待1秒后重试，还可以尝试6次。"},
+                                           WrongLineCase{2, L"密码错误，请等待2秒后重试，还可以尝试5次。"},
+                                           WrongLineCase{3, L"密码错误，请等待4秒后重试，还可以尝试4次。"},
+                                           WrongLineCase{4, L"密码错误，请等待8秒后重试，还可以尝试3次。"},
+                                           WrongLineCase{5, L"密码错误，请等待16秒后重试，还可以尝试2次。"},
+                                           WrongLineCase{6, L"密码错误，请等待32秒后重试，还可以尝试1次。"}),
+                         [](const auto& info) { return std::to_string(info.param.wrong); });
 
 TEST_F(LoginDialogTest, RightPasswordAfterSixWrongOnesStillOpens) {
   MakeVault(L"pw");
@@ -492,6 +538,9 @@ TEST_P(ChangePasswordTest, EntriesAreCheckedForAgreementThenLength) {
   EXPECT_EQ(c.message ? IDCANCEL : IDOK, dialog.DoModal());
   ASSERT_EQ(1u, DialogDriver::MessageBoxes().size());
   EXPECT_EQ(CString(c.message ? c.message : kChanged), DialogDriver::MessageBoxes()[0].text);
+  // Success is told with the information icon; a refusal keeps the exclamation.
+  EXPECT_EQ(static_cast<UINT>(MB_OK | (c.message ? MB_ICONEXCLAMATION : MB_ICONINFORMATION)),
+            DialogDriver::MessageBoxes()[0].type);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -5,6 +5,7 @@
 #include "store/new_vault.h"
 #include "support/vault_files.h"
 #include "ui/ui_fixture.h"
+#include "ui/window_placement.h"
 #include "zarvik_settings.h"
 
 #include <filesystem>
@@ -44,6 +45,31 @@ class AppDataRedirect {
   CString old_;
 };
 
+// The main window that start-up runs keeps its placement in the program's
+// own key: whatever stood there before a test stands there again after it.
+class PlacementValueKept {
+ public:
+  PlacementValueKept() {
+    DWORD size = sizeof old_;
+    had_ = ::RegGetValueW(HKEY_CURRENT_USER, kPlacementKey, kPlacementValue, RRF_RT_REG_BINARY, nullptr, &old_,
+                          &size) == ERROR_SUCCESS &&
+           size == sizeof old_;
+  }
+  ~PlacementValueKept() {
+    if (had_) {
+      ::RegSetKeyValueW(HKEY_CURRENT_USER, kPlacementKey, kPlacementValue, REG_BINARY, &old_, sizeof old_);
+    } else {
+      ::RegDeleteKeyValueW(HKEY_CURRENT_USER, kPlacementKey, kPlacementValue);
+    }
+  }
+  PlacementValueKept(const PlacementValueKept&) = delete;
+  PlacementValueKept& operator=(const PlacementValueKept&) = delete;
+
+ private:
+  bool had_ = false;
+  WINDOWPLACEMENT old_{};
+};
+
 class StartupTest : public UiTest {
  protected:
   StartupTest() : appData(g_strDataFolder + L"\\Roaming"), redirect(appData) {
@@ -57,6 +83,7 @@ class StartupTest : public UiTest {
 
   CString appData;
   AppDataRedirect redirect;
+  PlacementValueKept placement;
 };
 
 TEST_F(StartupTest, FirstStartCreatesTheFolderAndTheStoreThenRunsTheMainWindow) {

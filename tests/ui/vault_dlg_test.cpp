@@ -183,8 +183,9 @@ TEST_F(VaultWindowTest, OpensWithItsControlsInTabOrderAndTheSearchFieldFocused) 
     EXPECT_EQ(CString(L"竹影保险箱"), WindowText(dlg));
     const LONG_PTR style = ::GetWindowLongPtrW(dlg, GWL_STYLE);
     EXPECT_TRUE(style & WS_MINIMIZEBOX);
-    EXPECT_FALSE(style & WS_MAXIMIZEBOX);
-    EXPECT_FALSE(style & WS_THICKFRAME);
+    // It can be made larger (vault_resize_test.cpp).
+    EXPECT_TRUE(style & WS_MAXIMIZEBOX);
+    EXPECT_TRUE(style & WS_THICKFRAME);
     EXPECT_TRUE(::GetWindowLongPtrW(dlg, GWL_EXSTYLE) & WS_EX_APPWINDOW);
     EXPECT_NE(0, ::SendMessageW(dlg, WM_GETICON, ICON_BIG, 0));
     EXPECT_NE(0, ::SendMessageW(dlg, WM_GETICON, ICON_SMALL, 0));

@@ -18,14 +18,16 @@ inline std::vector<CString> StoredNames() {
 
 // Runs the main window; the steps given to the driver beforehand work on it,
 // the last of them closing it. One that stops early (a failed assertion)
-// leaves it to be closed here. The window's result.
-inline INT_PTR RunVaultWindow(DialogDriver& driver) {
+// leaves it to be closed here. The window's result. With `placementKey` the
+// window keeps its placement there.
+inline INT_PTR RunVaultWindow(DialogDriver& driver, const wchar_t* placementKey = nullptr) {
   driver.ThenOnSame([](HWND dlg) {
     ADD_FAILURE() << "the steps left the window open";
     CloseDialog(dlg);
   });
   g_strKeyword.Empty();
   CVaultDlg window;
+  window.KeepPlacementIn(placementKey);
   const INT_PTR result = window.DoModal();
   g_strKeyword.Empty();
   return result;

@@ -1,0 +1,79 @@
+// The password cell editor's context menu: the edit control's own commands,
+// worded as the platform words them, and 生成随机密码, which puts a password
+// made by the program into the editor as if it had been typed. The other
+// columns keep the edit control's menu.
+#include "framework/menu.h"
+#include "framework/message_box.h"
+#include "res/resource.h"
+#include "store/password_store.h"
+#include "ui/cell_edit.h"
+#include "ui/password_generator.h"
+
+#include <windowsx.h>
+
+namespace {
+
+// The editing commands are numbered as the messages they send: WM_UNDO,
+// WM_CUT, WM_COPY, WM_PASTE, WM_CLEAR, and EM_SETSEL for 全选.
+
+constexpr const wchar_t* kNotGeneratedMessage = L"没能生成随机密码：系统的随机数生成器没有回应。什么也没有改变。";
+
+UINT Enabled(bool enabled) { return enabled ? MF_ENABLED : MF_GRAYED; }
+
+}  // namespace
+
+LRESULT CCellEdit::OnContextMenu(WPARAM, LPARAM point) {
+  if (m_nColumn != kFieldPassword) return Default();
+  CPoint at(GET_X_LPARAM(point), GET_Y_LPARAM(point));
+  if (at.x == -1 && at.y == -1) {
+    // From the keyboard: below the editor's top left corner.
+    CRect client;
+    GetClientRect(client);
+    at = CPoint(client.left + 2, client.top + client.Height() / 2);
+    ClientToScreen(&at);
+  }
+  DWORD start = 0;
+  DWORD end = 0;
+  SendMessage(EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+  const int length = ::GetWindowTextLengthW(m_hWnd);
+  const bool selection = start < end;
+  CMenu menu;
+  if (!menu.CreatePopupMenu()) return Default();
+  menu.AppendMenu(MF_STRING | Enabled(SendMessage(EM_CANUNDO) != 0), WM_UNDO, L"撤销(&U)");
+  menu.AppendMenu(MF_SEPARATOR);
+  menu.AppendMenu(MF_STRING | Enabled(selection), WM_CUT, L"剪切(&T)");
+  menu.AppendMenu(MF_STRING | Enabled(selection), WM_COPY, L"复制(&C)");
+  menu.AppendMenu(MF_STRING | Enabled(::IsClipboardFormatAvailable(CF_UNICODETEXT) != 0), WM_PASTE, L"粘贴(&P)");
+  menu.AppendMenu(MF_STRING | Enabled(selection), WM_CLEAR, L"删除(&D)");
+  menu.AppendMenu(MF_SEPARATOR);
+  menu.AppendMenu(MF_STRING | Enabled(length > 0 && !(start == 0 && end == static_cast<DWORD>(length))), EM_SETSEL,
+                  L"全选(&A)");
+  menu.AppendMenu(MF_SEPARATOR);
+  menu.AppendMenu(MF_STRING, ID_GENERATE_PASSWORD, L"生成随机密码(&G)");
+  const UINT command = static_cast<UINT>(
+      menu.TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON | TPM_RETURNCMD | TPM_NONOTIFY, at.x, at.y, this));
+  switch (command) {
+    case WM_UNDO:
+    case WM_CUT:
+    case WM_COPY:
+    case WM_PASTE:
+    case WM_CLEAR: SendMessage(command); break;
+    case EM_SETSEL: SendMessage(EM_SETSEL, 0, -1); break;
+    case ID_GENERATE_PASSWORD: PutGeneratedPassword(); break;
+    default: break;
+  }
+  return 0;
+}
+
+void CCellEdit::PutGeneratedPassword() {
+  wchar_t password[kGeneratedPasswordLength + 1] = {};
+  if (!GeneratePassword(password)) {
+    ShowNotice(kNotGeneratedMessage);
+    return;
+  }
+  // Over the whole text, with undo, as a paste over it would be; the undo
+  // text goes with the rest when the editor is hidden.
+  SendMessage(EM_SETSEL, 0, -1);
+  SendMessage(EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(password));
+  ::SecureZeroMemory(password, sizeof password);
+}

@@ -1,0 +1,61 @@
+#include "ui/vault_layout.h"
+
+#include "res/resource.h"
+#include "ui/window_placement.h"
+
+#include <commctrl.h>
+
+#include <algorithm>
+
+namespace {
+
+RECT ChildRect(HWND window, int id) {
+  RECT rect{};
+  const HWND child = ::GetDlgItem(window, id);
+  ::GetWindowRect(child, &rect);
+  ::MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&rect), 2);
+  return rect;
+}
+
+void Resize(HWND child, int width, int height) {
+  ::SetWindowPos(child, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+}  // namespace
+
+void CVaultLayout::Attach(HWND window) {
+  RECT rect{};
+  ::GetWindowRect(window, &rect);
+  m_designWindow = {rect.right - rect.left, rect.bottom - rect.top};
+  ::GetClientRect(window, &rect);
+  m_designClient = {rect.right, rect.bottom};
+  m_listRect = ChildRect(window, IDC_RECORD_LIST);
+  m_searchRect = ChildRect(window, IDC_SEARCH);
+  m_bAttached = true;
+  if (m_pszPlacementKey) RestoreWindowPlacement(window, m_pszPlacementKey, m_designWindow);
+}
+
+void CVaultLayout::Detach(HWND window) {
+  if (m_bAttached && m_pszPlacementKey) SaveWindowPlacement(window, m_pszPlacementKey);
+  m_bAttached = false;
+}
+
+void CVaultLayout::Apply(HWND window, int cx, int cy) {
+  if (!m_bAttached) return;
+  const int dx = std::max(0, cx - static_cast<int>(m_designClient.cx));
+  const int dy = std::max(0, cy - static_cast<int>(m_designClient.cy));
+
+  const HWND list = ::GetDlgItem(window, IDC_RECORD_LIST);
+  RECT before{};
+  ::GetWindowRect(list, &before);
+  const int width = m_listRect.right - m_listRect.left + dx;
+  Resize(list, width, m_listRect.bottom - m_listRect.top + dy);
+  // The name column takes what the list gained or gives back what it lost,
+  // on top of any width the user gave it by dragging its border.
+  const int gained = width - (before.right - before.left);
+  const int nameWidth = ListView_GetColumnWidth(list, 0);
+  if (gained != 0 && nameWidth > 0) ListView_SetColumnWidth(list, 0, std::max(0, nameWidth + gained));
+
+  Resize(::GetDlgItem(window, IDC_SEARCH), m_searchRect.right - m_searchRect.left + dx,
+         m_searchRect.bottom - m_searchRect.top);
+}
