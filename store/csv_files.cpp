@@ -93,7 +93,8 @@ bool WriteFileInPlace(const std::string& path, const SecretBytes& bytes) {
   for (int n = 1; n <= kMostTemporaryNames && file == INVALID_HANDLE_VALUE; ++n) {
     temporary = TemporaryName(path, n);
     // No other program opens it while it is written.
-    file = ::CreateFileW(Wide(temporary).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    file =
+        ::CreateFileW(Wide(temporary).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE && ::GetLastError() != ERROR_FILE_EXISTS) return false;
   }
   if (file == INVALID_HANDLE_VALUE) return false;

@@ -132,7 +132,12 @@ std::string_view UrlHost(std::string_view url) {
     const std::size_t close = rest.find(']');
     return close == std::string_view::npos ? rest : rest.substr(0, close + 1);
   }
-  return rest.substr(0, rest.find(':'));
+  rest = rest.substr(0, rest.find(':'));
+  // A host has no white space: such a text is no URL.
+  for (char c : rest) {
+    if (static_cast<unsigned char>(c) <= ' ') return std::string_view();
+  }
+  return rest;
 }
 
 CsvProblem FindCsvColumns(const CsvTable& table, CsvColumns* columns) {
@@ -155,8 +160,8 @@ CsvProblem FindCsvColumns(const CsvTable& table, CsvColumns* columns) {
   return CsvProblem{};
 }
 
-CsvProblem PlanCsvImport(const CsvTable& table, const std::vector<VaultRecord>& stored,
-                         const std::string& fallbackName, CsvImportPlan* plan) {
+CsvProblem PlanCsvImport(const CsvTable& table, const std::vector<VaultRecord>& stored, const std::string& fallbackName,
+                         CsvImportPlan* plan) {
   *plan = CsvImportPlan();
   CsvColumns columns;
   const CsvProblem header = FindCsvColumns(table, &columns);

@@ -84,11 +84,12 @@ CsvProblem PlanCsvImport(const SecretBytes& bytes, const std::vector<VaultRecord
                          const std::string& fallbackName, CsvImportPlan* plan);
 
 // The same for a table already parsed (row 0 its header).
-CsvProblem PlanCsvImport(const CsvTable& table, const std::vector<VaultRecord>& stored,
-                         const std::string& fallbackName, CsvImportPlan* plan);
+CsvProblem PlanCsvImport(const CsvTable& table, const std::vector<VaultRecord>& stored, const std::string& fallbackName,
+                         CsvImportPlan* plan);
 
 // The host of a URL, as a record's name: "scheme://user@host:port/path" and
-// a bare "host/path" both give host; empty when there is none.
+// a bare "host/path" both give host; empty when there is none, or when it
+// holds white space (a text that is no URL).
 std::string_view UrlHost(std::string_view url);
 
 // Text without the white space at its start and end: U+0009 to U+000D,
