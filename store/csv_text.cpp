@@ -59,19 +59,60 @@ bool DecodeUtf16(const unsigned char* bytes, std::size_t count, bool bigEndian, 
 #ifdef _WIN32
 
 constexpr UINT kGb18030CodePage = 54936;
+constexpr UINT kGbkCodePage = 936;  // GB18030's one- and two-byte part, near enough
 
-bool DecodeGb18030(const char* bytes, std::size_t count, SecretBytes* text) {
+// Bytes in a code page to UTF-8, refusing what it does not decode.
+bool DecodeCodePage(UINT codePage, const char* bytes, std::size_t count, SecretBytes* text) {
+  if (count == 0) return true;
   if (count > 0x7fffffff) return false;
   const int length = static_cast<int>(count);
-  const int units = ::MultiByteToWideChar(kGb18030CodePage, MB_ERR_INVALID_CHARS, bytes, length, nullptr, 0);
+  const int units = ::MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, bytes, length, nullptr, 0);
   if (units <= 0) return false;
   std::vector<wchar_t> wide(static_cast<std::size_t>(units));
-  bool ok = ::MultiByteToWideChar(kGb18030CodePage, MB_ERR_INVALID_CHARS, bytes, length, wide.data(), units) == units;
+  bool ok = ::MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, bytes, length, wide.data(), units) == units;
   if (ok) {
     ok = DecodeUtf16(reinterpret_cast<const unsigned char*>(wide.data()), wide.size() * sizeof(wchar_t), false, text);
   }
   SecureWipe(wide.data(), wide.size() * sizeof(wchar_t));
   return ok;
+}
+
+bool IsDigitByte(unsigned char b) { return b >= 0x30 && b <= 0x39; }
+bool IsLeadByte(unsigned char b) { return b >= 0x81 && b <= 0xFE; }
+
+// Where the platform lacks code page 54936 (Wine does): the one- and
+// two-byte characters through code page 936, and the four-byte ones of the
+// planes above the BMP, which GB18030 numbers in one run from U+10000. The
+// four-byte characters within the BMP (none of them Chinese in common use)
+// are refused.
+bool DecodeGb18030OnOurOwn(const char* bytes, std::size_t count, SecretBytes* text) {
+  const unsigned char* b = reinterpret_cast<const unsigned char*>(bytes);
+  std::size_t run = 0;  // where the characters not yet converted begin
+  std::size_t i = 0;
+  while (i < count) {
+    if (b[i] < 0x80) {
+      ++i;
+    } else if (!IsLeadByte(b[i]) || i + 1 >= count) {
+      return false;
+    } else if (!IsDigitByte(b[i + 1])) {
+      i += 2;
+    } else {
+      if (i + 3 >= count || !IsLeadByte(b[i + 2]) || !IsDigitByte(b[i + 3]) || b[i] < 0x90) return false;
+      if (!DecodeCodePage(kGbkCodePage, bytes + run, i - run, text)) return false;
+      const unsigned long linear =
+          (((b[i] - 0x90ul) * 10 + (b[i + 1] - 0x30ul)) * 126 + (b[i + 2] - 0x81ul)) * 10 + (b[i + 3] - 0x30ul);
+      if (linear > 0x10FFFF - 0x10000) return false;
+      AppendUtf8(text, 0x10000 + linear);
+      i += 4;
+      run = i;
+    }
+  }
+  return DecodeCodePage(kGbkCodePage, bytes + run, count - run, text);
+}
+
+bool DecodeGb18030(const char* bytes, std::size_t count, SecretBytes* text) {
+  if (::IsValidCodePage(kGb18030CodePage)) return DecodeCodePage(kGb18030CodePage, bytes, count, text);
+  return DecodeGb18030OnOurOwn(bytes, count, text);
 }
 
 #else

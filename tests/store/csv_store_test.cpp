@@ -138,21 +138,24 @@ INSTANTIATE_TEST_SUITE_P(Modes, CsvStoreFaultTest,
 
 TEST_F(CsvStoreTest, AnExportHoldsEveryRecordAndReplacesTheFileChosen) {
   ASSERT_TRUE(OpenDatabase(path.c_str(), kKey));
+  // A UTF-8 path, as the window passes it (the tests' own file helpers take
+  // the platform's narrow code page, so the file is made and read here too).
   const std::string out = dir.file("导出.csv");
-  writeFileBytes(out, Bytes(5000, 'o'));
+  SecretBytes earlier;
+  earlier.Append(std::string(5000, 'o').data(), 5000);
+  ASSERT_TRUE(WriteFileInPlace(out, earlier));
   int count = 0;
   EXPECT_EQ(CsvExportOutcome::kWritten, ExportVaultCsv(out, &count));
   EXPECT_EQ(30, count);
   SecretBytes expected;
   BuildCsvExport(VaultRecordsOf(stored), &expected);
-  const Bytes written = readFileBytes(out);
-  EXPECT_EQ(expected.str(), std::string(written.begin(), written.end()));
+  SecretBytes bytes;
+  ASSERT_TRUE(ReadCsvFile(out, &bytes).ok());
+  EXPECT_EQ(expected.str(), bytes.str());
   EXPECT_EQ(2u, FolderContent(dir.path()).size());  // the vault and the export, nothing else
 
   // And it imports back into the same records, but for the passwords
   // longer than a cell takes (a sixth of the sample's).
-  SecretBytes bytes;
-  ASSERT_TRUE(ReadCsvFile(out, &bytes).ok());
   CsvImportPlan plan;
   ASSERT_TRUE(PlanCsvImport(bytes, {}, "fallback", &plan).ok());
   std::vector<Record> fitting;
