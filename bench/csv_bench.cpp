@@ -5,6 +5,7 @@
 // Prints one line per step with the time it took.
 //
 // Usage: csv_bench [N]
+#include "bench_clock.h"
 #include "store/csv_export.h"
 #include "store/csv_import.h"
 #include "store/csv_store.h"
@@ -23,15 +24,7 @@ namespace {
 const std::string kKey = "bench password 竹影";
 const std::string kMarker = "bench marker 15";
 
-double msSince(std::chrono::steady_clock::time_point start) {
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
-
-[[noreturn]] void fail(const char* what) {
-  std::printf("csv_bench: %s failed\n", what);
-  std::fflush(stdout);
-  std::exit(1);
-}
+[[noreturn]] void fail(const char* what) { failBench("csv_bench", what); }
 
 // A Chrome export of n rows, some quoted, some Chinese.
 std::string browserExport(int n) {

@@ -6,6 +6,7 @@
 // Prints one line per step with the time taken and the records rescued.
 //
 // Usage: rescue_bench [N]
+#include "bench_clock.h"
 #include "codec/codec.h"
 #include "codec/page_codec.h"
 #include "store/engine_access.h"
@@ -26,15 +27,7 @@ namespace {
 const std::string kKey = "bench password 竹影";
 const std::string kMarker = "bench marker 15";
 
-double msSince(std::chrono::steady_clock::time_point start) {
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
-
-[[noreturn]] void fail(const char* what) {
-  std::printf("rescue_bench: %s failed\n", what);
-  std::fflush(stdout);
-  std::exit(1);
-}
+[[noreturn]] void fail(const char* what) { failBench("rescue_bench", what); }
 
 void fillVault(const std::string& path, int n) {
   if (!CreateVaultFile(path, kKey, kMarker)) fail("creating the vault");

@@ -139,6 +139,9 @@ shot() {
   echo "screenshot: $docs/$name$suffix.png ($crop, $(stat -c %s "$docs/$name$suffix.png") bytes)"
 }
 start() {
+  # Each start opens at the design's place and size: the place a start
+  # before kept is forgotten.
+  env -u DISPLAY wine reg delete 'HKCU\Software\zarvik' /v WindowPlacement /f >/dev/null 2>&1 || true
   wine explorer /desktop=zarvik,$1 "$exe" >/dev/null 2>&1 &
 }
 
@@ -184,7 +187,13 @@ for dpi in ${ZARVIK_SHOT_DPIS:-96 144}; do
   start 1600x1200
   login=$(await "the login dialog" window 竹影保险箱登录)
   shot login "$login"
-  click control 竹影保险箱登录 1002; typed 'secret1'; keys Return
+  # A wrong password first: the line under the button tells the wait.
+  click control 竹影保险箱登录 1002; typed 'secret2'; keys Return
+  await "the line after a wrong password" control 竹影保险箱登录 1018 "密码错误，请等待1秒后重试，还可以尝试6次。" >/dev/null
+  shot login-wrong-password "$login"
+  # When the wait ends the rejected text is selected in the field again.
+  await "the password field after the wait" control 竹影保险箱登录 1002 >/dev/null
+  typed 'secret1'; keys Return
   window=$(await "the main window" window "$main")
   await "the records in store order" keyword "" >/dev/null
   shot main-window "$window"
@@ -207,6 +216,15 @@ for dpi in ${ZARVIK_SHOT_DPIS:-96 144}; do
   gone zarvik
   keys Escape                  # Enter had moved the editor on to the next row
 
+  # The password cell's own menu, with 生成随机密码.
+  click cell 0 2
+  await "the first record's password open" editor 0 2 >/dev/null
+  point=$(await "the open password cell" point cell 0 2)
+  xdotool mousemove ${point% *} ${point#* } click 3
+  menu=$(await "the password cell's menu" menu)
+  shot edit-cell-menu "$window" "$menu"
+  keys Escape Escape
+
   click button 1005            # the new-record row, last, its name open
   await "the new-record row's name open" editor ${#records[@]} 0 >/dev/null
   shot main-window-new-record "$window"
@@ -222,6 +240,21 @@ for dpi in ${ZARVIK_SHOT_DPIS:-96 144}; do
   shot about "$window" "$dialog"
   keys Escape
   gone 关于竹影保险箱
+
+  # The window grows by its lower right corner, dragged as a person drags it.
+  read -r w h x y < <(tr 'x+' '  ' <<<"$window")
+  xdotool mousemove $((x + w - 3)) $((y + h - 3)) mousedown 1
+  xdotool mousemove $((x + w + 240)) $((y + h + 200)) mouseup 1
+  xdotool mousemove 2 2
+  grown=$window
+  for _ in $(seq 100); do
+    grown=$(probe window "$main")
+    [ "$grown" = "$window" ] || break
+    sleep 0.3
+  done
+  [ "$grown" != "$window" ] || fail "the main window did not grow within 30 s"
+  sleep 1  # the drag's last sizes
+  shot main-window-large "$(probe window "$main")"
   keys Escape                  # the main window ends, and the program
   gone "$main"
   timeout 120 wineserver -w 2>/dev/null || true

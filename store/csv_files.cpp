@@ -33,13 +33,6 @@ std::string TemporaryName(const std::string& path, int n) {
 
 namespace {
 
-std::wstring Wide(const std::string& text) {
-  const int units = ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-  std::wstring wide(static_cast<std::size_t>(units), L'\0');
-  ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(), units);
-  return wide;
-}
-
 bool WriteAll(HANDLE file, const char* bytes, std::size_t count) {
   while (count > 0) {
     const DWORD part = static_cast<DWORD>(count < kChunk ? count : kChunk);
@@ -55,7 +48,7 @@ bool WriteAll(HANDLE file, const char* bytes, std::size_t count) {
 
 CsvProblem ReadCsvFile(const std::string& path, SecretBytes* bytes) {
   bytes->Clear();
-  HANDLE file = ::CreateFileW(Wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+  HANDLE file = ::CreateFileW(WidePath(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return CsvProblem{CsvError::kUnreadable, 0};
   LARGE_INTEGER size{};
@@ -93,8 +86,8 @@ bool WriteFileInPlace(const std::string& path, const SecretBytes& bytes) {
   for (int n = 1; n <= kMostTemporaryNames && file == INVALID_HANDLE_VALUE; ++n) {
     temporary = TemporaryName(path, n);
     // No other program opens it while it is written.
-    file =
-        ::CreateFileW(Wide(temporary).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    file = ::CreateFileW(WidePath(temporary).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
+                         nullptr);
     if (file == INVALID_HANDLE_VALUE && ::GetLastError() != ERROR_FILE_EXISTS) return false;
   }
   if (file == INVALID_HANDLE_VALUE) return false;
@@ -105,7 +98,7 @@ bool WriteFileInPlace(const std::string& path, const SecretBytes& bytes) {
   }
   ok = ::CloseHandle(file) && ok;
   ok = ok && RenameReplacing(temporary, path);
-  if (!ok) ::DeleteFileW(Wide(temporary).c_str());
+  if (!ok) ::DeleteFileW(WidePath(temporary).c_str());
   return ok;
 }
 

@@ -23,14 +23,14 @@ constexpr std::size_t kCopyChunk = 1 << 16;
 
 #ifdef _WIN32
 
-namespace {
-
-std::wstring Wide(const std::string& text) {
-  const int units = ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+std::wstring WidePath(const std::string& path) {
+  const int units = ::MultiByteToWideChar(CP_UTF8, 0, path.data(), static_cast<int>(path.size()), nullptr, 0);
   std::wstring wide(static_cast<std::size_t>(units), L'\0');
-  ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(), units);
+  ::MultiByteToWideChar(CP_UTF8, 0, path.data(), static_cast<int>(path.size()), wide.data(), units);
   return wide;
 }
+
+namespace {
 
 std::string Utf8(const wchar_t* text) {
   const int bytes = ::WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
@@ -42,7 +42,7 @@ std::string Utf8(const wchar_t* text) {
 }
 
 HANDLE OpenToRead(const std::string& path) {
-  return ::CreateFileW(Wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+  return ::CreateFileW(WidePath(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                        nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
@@ -72,24 +72,24 @@ bool CopyContent(HANDLE from, HANDLE to) {
 }  // namespace
 
 bool NameTaken(const std::string& path) {
-  if (::GetFileAttributesW(Wide(path).c_str()) != INVALID_FILE_ATTRIBUTES) return true;
+  if (::GetFileAttributesW(WidePath(path).c_str()) != INVALID_FILE_ATTRIBUTES) return true;
   const DWORD error = ::GetLastError();
   return error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND;
 }
 
 bool RenameWithoutReplacing(const std::string& from, const std::string& to) {
-  return ::MoveFileExW(Wide(from).c_str(), Wide(to).c_str(), MOVEFILE_WRITE_THROUGH) != FALSE;
+  return ::MoveFileExW(WidePath(from).c_str(), WidePath(to).c_str(), MOVEFILE_WRITE_THROUGH) != FALSE;
 }
 
 bool RenameReplacing(const std::string& from, const std::string& to) {
-  return ::MoveFileExW(Wide(from).c_str(), Wide(to).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) !=
-         FALSE;
+  return ::MoveFileExW(WidePath(from).c_str(), WidePath(to).c_str(),
+                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != FALSE;
 }
 
 bool CopyToNewFile(const std::string& from, const std::string& to) {
   HANDLE source = OpenToRead(from);
   if (source == INVALID_HANDLE_VALUE) return false;
-  const std::wstring target = Wide(to);
+  const std::wstring target = WidePath(to);
   HANDLE copy = ::CreateFileW(target.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (copy == INVALID_HANDLE_VALUE) {
     ::CloseHandle(source);
@@ -104,7 +104,7 @@ bool CopyToNewFile(const std::string& from, const std::string& to) {
 }
 
 bool RemoveFileNamed(const std::string& path) {
-  if (::DeleteFileW(Wide(path).c_str())) return true;
+  if (::DeleteFileW(WidePath(path).c_str())) return true;
   const DWORD error = ::GetLastError();
   return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
 }
@@ -114,7 +114,7 @@ std::vector<std::string> FilesNamedLike(const std::string& pathPrefix) {
   const std::string::size_type slash = pathPrefix.find_last_of("/\\");
   const std::string folder = slash == std::string::npos ? std::string() : pathPrefix.substr(0, slash + 1);
   WIN32_FIND_DATAW found;
-  HANDLE search = ::FindFirstFileW(Wide(pathPrefix + "*").c_str(), &found);
+  HANDLE search = ::FindFirstFileW(WidePath(pathPrefix + "*").c_str(), &found);
   if (search == INVALID_HANDLE_VALUE) return paths;
   do {
     // The search also matches short 8.3 names: the long one must begin so too.

@@ -58,4 +58,7 @@ void CVaultLayout::Apply(HWND window, int cx, int cy) {
 
   Resize(::GetDlgItem(window, IDC_SEARCH), m_searchRect.right - m_searchRect.left + dx,
          m_searchRect.bottom - m_searchRect.top);
+  // A list that grew may have scrolled its rows and widened a column: what
+  // it drew at the old size must not stay on screen.
+  ::InvalidateRect(list, nullptr, TRUE);
 }

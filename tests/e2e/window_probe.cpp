@@ -20,6 +20,11 @@
 //       caret after it, for typing the rest again
 //   window_probe box <text>
 //       succeeds when a message box shows <text>, and prints its geometry
+//   window_probe control <caption> <id> [text]
+//       succeeds when control <id> of the visible dialog <caption> is
+//       enabled (and shows <text>); prints what it shows
+//   window_probe menu
+//       succeeds when a pop-up menu shows, and prints its geometry
 // Each prints what it found; the exit code is 0 when the state holds, 1
 // when it does not, 2 on wrong use.
 #include "remote_ui.h"
@@ -153,6 +158,23 @@ BOOL CALLBACK MatchBox(HWND window, LPARAM param) {
   return FALSE;
 }
 
+BOOL CALLBACK MatchMenu(HWND window, LPARAM param) {
+  wchar_t name[64] = {};
+  ::GetClassNameW(window, name, 64);
+  if (!::IsWindowVisible(window) || std::wcscmp(name, L"#32768") != 0) return TRUE;
+  *reinterpret_cast<HWND*>(param) = window;
+  return FALSE;
+}
+
+int Control(const wchar_t* caption, int id, const wchar_t* text) {
+  const HWND dialog = VisibleWindow(caption);
+  const HWND control = dialog ? ::GetDlgItem(dialog, id) : nullptr;
+  if (!control) return 1;
+  const std::wstring shown = TextOf(control);
+  Print(shown);
+  return ::IsWindowEnabled(control) && (!text || shown == text) ? 0 : 1;
+}
+
 int Run(int argc, wchar_t** argv) {
   const std::wstring what = argc > 1 ? argv[1] : L"";
   if (what == L"window" && argc == 3) return PrintGeometry(VisibleWindow(argv[2]));
@@ -160,6 +182,13 @@ int Run(int argc, wchar_t** argv) {
     Found found{argv[2], nullptr};
     ::EnumWindows(MatchBox, reinterpret_cast<LPARAM>(&found));
     return PrintGeometry(found.window);
+  }
+  if (what == L"control" && (argc == 4 || argc == 5))
+    return Control(argv[2], _wtoi(argv[3]), argc == 5 ? argv[4] : nullptr);
+  if (what == L"menu" && argc == 2) {
+    HWND menu = nullptr;
+    ::EnumWindows(MatchMenu, reinterpret_cast<LPARAM>(&menu));
+    return PrintGeometry(menu);
   }
   if (what == L"point" && argc == 5 && std::wstring(argv[2]) == L"control") {
     const HWND dialog = VisibleWindow(argv[3]);
@@ -195,7 +224,7 @@ int Run(int argc, wchar_t** argv) {
   }
   Print(L"usage: window_probe point search|button <id>|cell <row> <column>|control <caption> <id>");
   Print(L"       window_probe window <caption> | keyword <text> | editor <row> <column> [text] | box <text>");
-  Print(L"       window_probe set-editor [text]");
+  Print(L"       window_probe set-editor [text] | control <caption> <id> [text] | menu");
   return 2;
 }
 
