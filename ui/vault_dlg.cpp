@@ -88,6 +88,9 @@ BEGIN_MESSAGE_MAP(CVaultDlg, CDialog)
   ON_NOTIFY(LVN_KEYDOWN, IDC_RECORD_LIST, &CVaultDlg::OnKeyDownList)
   ON_NOTIFY(NM_SETFOCUS, IDC_RECORD_LIST, &CVaultDlg::OnSetFocusList)
   ON_MESSAGE(WM_CONTEXTMENU, &CVaultDlg::OnContextMenu)
+  ON_MESSAGE(WM_WTSSESSION_CHANGE, &CVaultDlg::OnSessionChange)
+  ON_MESSAGE(WM_POWERBROADCAST, &CVaultDlg::OnPowerBroadcast)
+  ON_MESSAGE(WM_LOCK_VAULT, &CVaultDlg::OnLockVault)
 END_MESSAGE_MAP()
 
 CVaultDlg::CVaultDlg(CWnd* parent)
@@ -135,10 +138,12 @@ BOOL CVaultDlg::OnInitDialog() {
 
   FillList();
   m_list.SetExtendedStyle(LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
+  m_lock.Start();
   return TRUE;
 }
 
 void CVaultDlg::OnDestroy() {
+  m_lock.Stop();
   // The program ends with this window: a password copied from it goes too.
   ClearSecretFromClipboard();
   ClearList();
@@ -227,6 +232,7 @@ BOOL CVaultDlg::RetryStaleRows(const MSG* msg) {
 }
 
 void CVaultDlg::OnTimer(UINT_PTR id) {
+  if (m_lock.OnTimer(id)) return;
   if (id != kStaleRetryTimer) {
     CDialog::OnTimer(id);
     return;

@@ -9,6 +9,7 @@
 #include "framework/list_ctrl.h"
 #include "store/password_store.h"
 #include "ui/cell_edit.h"
+#include "ui/vault_lock.h"
 
 // Posted to the main window to reload the list from the store; no parameters.
 #define WM_RELOAD_LIST (WM_USER + 100)
@@ -69,11 +70,16 @@ class CVaultDlg : public CDialog {
   afx_msg void OnKeyDownList(NMHDR* pNMHDR, LRESULT* pResult);
   afx_msg void OnSetFocusList(NMHDR* pNMHDR, LRESULT* pResult);
   afx_msg LRESULT OnContextMenu(WPARAM window, LPARAM point);
+  // The lock (vault_lock.cpp).
+  afx_msg LRESULT OnSessionChange(WPARAM event, LPARAM session);
+  afx_msg LRESULT OnPowerBroadcast(WPARAM event, LPARAM);
+  afx_msg LRESULT OnLockVault(WPARAM, LPARAM);
 
   DECLARE_MESSAGE_MAP()
 
  private:
   friend class VaultWindowProbe;  // the benchmark times the window's own steps
+  friend class CVaultLock;        // closes and reopens what the window shows
 
   // Reloads every row from the store, in store order, and answers a read
   // that failed.
@@ -153,4 +159,5 @@ class CVaultDlg : public CDialog {
   CCellEdit m_editName;
   CCellEdit m_editUserName;
   CCellEdit m_editPassword;
+  CVaultLock m_lock{*this};
 };
