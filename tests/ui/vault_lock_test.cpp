@@ -5,6 +5,7 @@
 // login runs as at start-up; the right password shows the window as it was.
 #include "ui/vault_lock.h"
 #include "app/running_copy.h"
+#include "framework/win_app.h"
 #include "res/resource.h"
 #include "support/vault_files.h"
 #include "ui/change_password_dlg.h"
@@ -428,7 +429,7 @@ DWORD WINAPI SecondStart(void* folder) {
   return static_cast<DWORD>(ShowRunningCopy(*static_cast<const CString*>(folder)));
 }
 
-TEST_F(VaultLockTest, ASecondStartWhileLockedBringsTheLoginForward) {
+TEST_F(VaultLockTest, WhileLockedTheLoginIsInFrontAsAtStartUp) {
   StoreRecords();
   CDataFolderClaim claim;
   ASSERT_EQ(FolderClaim::kClaimed, claim.Claim(g_strDataFolder));
@@ -438,6 +439,10 @@ TEST_F(VaultLockTest, ASecondStartWhileLockedBringsTheLoginForward) {
   });
   driver.Then([&](HWND dialog) {
     ASSERT_TRUE(IsLoginDialog(dialog));
+    // The login's own questions belong to it, as at start-up.
+    LogIn(dialog, L"this password is far too long to be one of ours");
+    ASSERT_EQ(1u, DialogDriver::MessageBoxes().size());
+    EXPECT_EQ(dialog, DialogDriver::MessageBoxes()[0].owner);
     const HANDLE thread = ::CreateThread(nullptr, 0, SecondStart, &g_strDataFolder, 0, nullptr);
     ASSERT_EQ(WAIT_OBJECT_0, ::WaitForSingleObject(thread, kPatienceMilliseconds));
     DWORD result = 0;
@@ -449,7 +454,15 @@ TEST_F(VaultLockTest, ASecondStartWhileLockedBringsTheLoginForward) {
     LogIn(dialog, L"pw");
   });
   driver.ThenOn(main, [](HWND dialog) { CloseDialog(dialog); });
-  RunWindow();
+  // The main window as the program runs it.
+  CWinApp app;
+  ASSERT_EQ(&app, AfxGetApp());
+  CVaultDlg window;
+  app.m_pMainWnd = &window;
+  g_strKeyword.Empty();
+  window.DoModal();
+  app.m_pMainWnd = nullptr;
+  EXPECT_EQ(0u, driver.Pending());
 }
 
 }  // namespace
