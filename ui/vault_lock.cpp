@@ -138,11 +138,11 @@ void CVaultLock::Stop() {
 }
 
 void CVaultLock::StartIdleWatch() {
-  const DWORD limit = IdleLockMilliseconds();
-  if (limit == 0) return;
+  m_nIdleLimit = IdleLockMilliseconds();
+  if (m_nIdleLimit == 0) return;
   if (!g_inputHook) g_inputHook = ::SetWindowsHookExW(WH_GETMESSAGE, NoteInput, nullptr, ::GetCurrentThreadId());
   g_lastInput = ::GetTickCount();
-  m_window.SetTimer(kIdleLockTimer, CheckPeriod(limit));
+  m_window.SetTimer(kIdleLockTimer, CheckPeriod(m_nIdleLimit));
 }
 
 void CVaultLock::StopIdleWatch() {
@@ -153,7 +153,8 @@ void CVaultLock::StopIdleWatch() {
 
 BOOL CVaultLock::OnTimer(UINT_PTR id) {
   if (id == kIdleLockTimer) {
-    const DWORD limit = IdleLockMilliseconds();
+    // A test's limit counts at once; the setting as it was read.
+    const DWORD limit = g_idleLimit != kIdleLimitFromSettings ? g_idleLimit : m_nIdleLimit;
     if (limit != 0 && ::GetTickCount() - g_lastInput >= limit) Request();
     return TRUE;
   }

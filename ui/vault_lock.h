@@ -38,7 +38,7 @@ constexpr DWORD kDefaultLockAfterMinutes = 10;
 
 // How long the program waits without a key or click before it locks, in
 // milliseconds (0: it never does): the setting above, unless a test has set
-// a limit of its own.
+// a limit of its own. Read when the window opens and after each unlock.
 DWORD IdleLockMilliseconds();
 // Sets the idle limit in milliseconds in place of the setting (kIdleLimitFromSettings:
 // the setting again); returns the one before. For tests, which shorten it.
@@ -108,5 +108,6 @@ class CVaultLock {
   CVaultDlg& m_window;
   State m_state = State::kOpen;
   bool m_bClosed = false;  // Close has run for the lock under way
+  DWORD m_nIdleLimit = 0;  // the idle limit read when the watch started (0: none)
   View m_view{};
 };

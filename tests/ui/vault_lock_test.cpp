@@ -171,6 +171,7 @@ TEST_P(LockTriggerTest, LocksWithACellOpenAndACopyOnTheClipboard) {
       SetIdleLockLimit(kIdleLimitFromSettings);
       ::SendMessageW(main, WM_WTSSESSION_CHANGE, WTS_SESSION_LOCK, 0);
       ::SendMessageW(main, WM_POWERBROADCAST, PBT_APMSUSPEND, 0);
+      EXPECT_TRUE(::IsWindowVisible(dialog)) << "the second lock ended the login";
       LogIn(dialog, L"pw");
     });
     driver.ThenOn(main, [&](HWND dialog) {
@@ -277,6 +278,8 @@ TEST_P(LockEndsWhatIsOpenTest, NoStoredRecordChanges) {
   CloseStore();
   const Bytes before = readFileBytes(DbFile());
   g_pStore = new CPasswordStore(g_strDbPath, L"pw");
+  // A question the lock let through would store the change.
+  driver.Answer({IDYES, IDYES, IDYES});
   driver.Then([&](HWND dialog) {
     main = g_main = dialog;
     PumpQueued(dialog);
@@ -286,6 +289,7 @@ TEST_P(LockEndsWhatIsOpenTest, NoStoredRecordChanges) {
   driver.Then([&](HWND dialog) {
     ExpectLocked(dialog);
     EXPECT_EQ(before, readFileBytes(DbFile()));
+    EXPECT_TRUE(DialogDriver::MessageBoxes().empty()) << "the lock asked something";
     LogIn(dialog, L"pw");
   });
   driver.ThenOn(main, [&](HWND dialog) {
