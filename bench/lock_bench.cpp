@@ -2,9 +2,10 @@
 // the engine configured as the program configures it. The window runs
 // modally as in the program; each round sends it the session's lock, and
 // answers the login with the right password:
-//   lock:   from the session's message to the login dialog about to show
-//           (of it, the closing: list emptied, window hidden, store closed);
-//   unlock: from the right password's OK to the main window about to show
+//   lock:   from the session's message to the login dialog shown (as it
+//           is activated; of it, the closing: list emptied, window hidden,
+//           store closed);
+//   unlock: from the right password's OK to the main window shown again
 //           (the key's check on the file, the list read again and ordered
 //           by the keyword, the view put back).
 // Under Wine's null graphics driver nothing is drawn: the figures are the
@@ -69,16 +70,17 @@ Timing g_unlock;
 
 void CALLBACK lockRound(HWND, UINT, UINT_PTR, DWORD);
 
-// Sees every message sent to a window of the thread: the login's and the
-// main window's showing.
+// The activation of the login as it shows, and of the main window as it
+// shows again. (A hook on every message sent would cost more than the
+// list's own work under Wine.)
 LRESULT CALLBACK watchShowing(int code, WPARAM wParam, LPARAM lParam) {
-  const CWPSTRUCT* message = reinterpret_cast<const CWPSTRUCT*>(lParam);
-  if (code == HC_ACTION && message->message == WM_SHOWWINDOW && message->wParam) {
-    if (GetDlgItem(message->hwnd, IDC_LOGIN_PASSWORD) && g_lockStart > 0) {
+  if (code == HCBT_ACTIVATE) {
+    const HWND window = reinterpret_cast<HWND>(wParam);
+    if (GetDlgItem(window, IDC_LOGIN_PASSWORD) && g_lockStart > 0) {
       g_lock.add(nowMs() - g_lockStart);
       g_lockStart = 0;
-      g_login = message->hwnd;
-    } else if (message->hwnd == g_main && g_unlockStart > 0) {
+      g_login = window;
+    } else if (window == g_main && g_unlockStart > 0) {
       g_unlock.add(nowMs() - g_unlockStart);
       g_unlockStart = 0;
     }
@@ -154,7 +156,7 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  const HHOOK hook = SetWindowsHookExW(WH_CALLWNDPROC, watchShowing, nullptr, GetCurrentThreadId());
+  const HHOOK hook = SetWindowsHookExW(WH_CBT, watchShowing, nullptr, GetCurrentThreadId());
   {
     CVaultDlg window;
     g_window = &window;
