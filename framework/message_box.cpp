@@ -2,6 +2,7 @@
 #include "framework/message_box_text.h"
 
 #include "framework/front_window.h"
+#include "framework/wnd.h"
 
 #include <vector>
 
@@ -9,6 +10,35 @@ namespace {
 
 MessageBoxHook g_hook = nullptr;
 int g_openBoxes = 0;  // boxes waiting for their answer, nested ones included
+// For each box waiting, innermost last: whether AfxEndMessageBoxes ended it.
+std::vector<bool> g_ended;
+
+// The button of a declining person among those `type` shows.
+int DecliningAnswer(UINT type) {
+  switch (type & MB_TYPEMASK) {
+    case MB_YESNO:
+    case MB_YESNOCANCEL: return IDNO;
+    case MB_OK: return IDOK;
+    default: return IDCANCEL;
+  }
+}
+
+// A window of the platform's dialog manager with nothing of ours behind it:
+// a box of MessageBoxW, or a common dialog.
+BOOL CALLBACK ClickDecliningButton(HWND window, LPARAM) {
+  wchar_t windowClass[16] = {};
+  ::GetClassNameW(window, windowClass, _countof(windowClass));
+  if (wcscmp(windowClass, L"#32770") != 0 || CWnd::FromHandlePermanent(window)) return TRUE;
+  int id = IDOK;
+  for (int candidate : {IDNO, IDCANCEL}) {
+    if (::GetDlgItem(window, candidate)) {
+      id = candidate;
+      break;
+    }
+  }
+  ::SendMessageW(window, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(::GetDlgItem(window, id)));
+  return TRUE;
+}
 
 // The hook answers in place of a box: the owner is disabled meanwhile as the
 // platform's box disables it, and the focus it held comes back afterwards
@@ -53,16 +83,20 @@ int AfxMessageBox(const wchar_t* text, UINT type, UINT /*helpId*/) {
   MessageBoxRequest request{CString(text), AfxGetAppTitle(), type, AfxGetFrontWindow()};
   if ((request.type & MB_ICONMASK) == 0) request.type |= MB_ICONEXCLAMATION;
   ++g_openBoxes;
+  const std::size_t depth = g_ended.size();
+  g_ended.push_back(false);
   // The platform's box disables its owner while it is open.
   int answer;
   if (g_hook) {
     answer = AnswerByHook(request);
+    if (g_ended[depth]) answer = DecliningAnswer(request.type);
   } else {
     CString shown = BreakLongWordsForMessageBox(request.text, request.owner);
     answer = MessageBoxW(request.owner, shown, request.caption, request.type);
     shown.SecureEmpty();
   }
   --g_openBoxes;
+  g_ended.resize(depth);
   // A question may quote a password: the box's copies of its text are
   // overwritten before they are let go.
   request.text.SecureEmpty();
@@ -70,6 +104,11 @@ int AfxMessageBox(const wchar_t* text, UINT type, UINT /*helpId*/) {
 }
 
 BOOL AfxIsMessageBoxOpen() { return g_openBoxes > 0; }
+
+void AfxEndMessageBoxes() {
+  g_ended.assign(g_ended.size(), true);
+  ::EnumThreadWindows(::GetCurrentThreadId(), ClickDecliningButton, 0);
+}
 
 int AfxMessageBox(const CString& text, UINT type, UINT helpId) { return AfxMessageBox(text.GetString(), type, helpId); }
 

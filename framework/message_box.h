@@ -22,6 +22,15 @@ int AfxMessageBox(const CString& text, UINT type = MB_OK, UINT helpId = 0);
 // Whether a box of AfxMessageBox is waiting for its answer on this thread.
 BOOL AfxIsMessageBoxOpen();
 
+// Ends every box of AfxMessageBox waiting on this thread as a person would
+// who declines: No where the box has it, else Cancel, else OK (a box of the
+// platform gets the click of that button; one answered by the hook gets
+// that answer, whatever the hook says). Every other window of this thread
+// built by the platform's dialog manager without an object of ours behind
+// it (a common dialog) gets the same click. Each box's own loop ends when it
+// runs next, after the caller has returned.
+void AfxEndMessageBoxes();
+
 // What AfxMessageBox would show: text, caption, the full type (icon
 // included) and the owner.
 struct MessageBoxRequest {

@@ -31,6 +31,24 @@ zarvik_add_test(vault_window_tests
     $<TARGET_OBJECTS:zarvik_resources>
   LIBS zarvik_test_support zarvik_app)
 
+# The lock: what ends it, what it closes, and the unlock.
+zarvik_add_test(vault_lock_tests
+  SOURCES
+    ui/dialog_driver.cpp
+    ui/vault_lock_test.cpp
+    $<TARGET_OBJECTS:zarvik_resources>
+  LIBS zarvik_test_support zarvik_app)
+
+# What the lock leaves in memory, in a process of its own: the engine's
+# allocator is replaced, and operator new and delete watched.
+zarvik_add_test(vault_lock_memory_tests
+  SOURCES
+    support/freed_blocks.cpp
+    ui/dialog_driver.cpp
+    ui/vault_lock_memory_test.cpp
+    $<TARGET_OBJECTS:zarvik_resources>
+  LIBS zarvik_test_support zarvik_app)
+
 # The window's pixel figures, placing, clicks and keyboard focus again at
 # 150 % (the suites named Scaled...), in a prefix of their own.
 add_test(NAME vault_window_tests_144dpi

@@ -90,6 +90,9 @@ BEGIN_MESSAGE_MAP(CVaultDlg, CDialog)
   ON_MESSAGE(WM_CONTEXTMENU, &CVaultDlg::OnContextMenu)
   ON_MESSAGE(WM_SIZE, &CVaultDlg::OnSizeWindow)
   ON_MESSAGE(WM_GETMINMAXINFO, &CVaultDlg::OnGetMinMaxInfo)
+  ON_MESSAGE(WM_WTSSESSION_CHANGE, &CVaultDlg::OnSessionChange)
+  ON_MESSAGE(WM_POWERBROADCAST, &CVaultDlg::OnPowerBroadcast)
+  ON_MESSAGE(WM_LOCK_VAULT, &CVaultDlg::OnLockVault)
 END_MESSAGE_MAP()
 
 CVaultDlg::CVaultDlg(CWnd* parent)
@@ -138,11 +141,13 @@ BOOL CVaultDlg::OnInitDialog() {
   FillList();
   m_list.SetExtendedStyle(LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
   m_layout.Attach(m_hWnd);
+  m_lock.Start();
   return TRUE;
 }
 
 void CVaultDlg::OnDestroy() {
   m_layout.Detach(m_hWnd);
+  m_lock.Stop();
   // The program ends with this window: a password copied from it goes too.
   ClearSecretFromClipboard();
   ClearList();
@@ -231,6 +236,7 @@ BOOL CVaultDlg::RetryStaleRows(const MSG* msg) {
 }
 
 void CVaultDlg::OnTimer(UINT_PTR id) {
+  if (m_lock.OnTimer(id)) return;
   if (id != kStaleRetryTimer) {
     CDialog::OnTimer(id);
     return;

@@ -10,6 +10,7 @@
 #include "store/password_store.h"
 #include "ui/cell_edit.h"
 #include "ui/vault_layout.h"
+#include "ui/vault_lock.h"
 
 // Posted to the main window to reload the list from the store; no parameters.
 #define WM_RELOAD_LIST (WM_USER + 100)
@@ -79,11 +80,16 @@ class CVaultDlg : public CDialog {
   // size the smallest.
   afx_msg LRESULT OnSizeWindow(WPARAM type, LPARAM size);
   afx_msg LRESULT OnGetMinMaxInfo(WPARAM, LPARAM info);
+  // The lock (vault_lock.cpp).
+  afx_msg LRESULT OnSessionChange(WPARAM event, LPARAM session);
+  afx_msg LRESULT OnPowerBroadcast(WPARAM event, LPARAM);
+  afx_msg LRESULT OnLockVault(WPARAM, LPARAM);
 
   DECLARE_MESSAGE_MAP()
 
  private:
   friend class VaultWindowProbe;  // the benchmark times the window's own steps
+  friend class CVaultLock;        // closes and reopens what the window shows
 
   // Reloads every row from the store, in store order, and answers a read
   // that failed.
@@ -164,4 +170,5 @@ class CVaultDlg : public CDialog {
   CCellEdit m_editName;
   CCellEdit m_editUserName;
   CCellEdit m_editPassword;
+  CVaultLock m_lock{*this};
 };

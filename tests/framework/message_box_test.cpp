@@ -206,4 +206,45 @@ TEST(MessageBoxTest, RealBoxStaysWithinTheWorkAreaWhateverItsWords) {
   EXPECT_EQ(CString(L"短的 text"), g_shown.text);
 }
 
+// A box ended from outside (the vault's lock) is answered as a person who
+// declines answers it: the platform's box through the click of its button,
+// one answered by the hook whatever the hook says.
+int EndThenSayYes(const MessageBoxRequest&) {
+  AfxEndMessageBoxes();
+  return IDYES;
+}
+
+BOOL CALLBACK IsBox(HWND window, LPARAM found) {
+  wchar_t name[16] = {};
+  ::GetClassNameW(window, name, _countof(name));
+  if (wcscmp(name, L"#32770") == 0 && ::IsWindowVisible(window)) *reinterpret_cast<bool*>(found) = true;
+  return TRUE;
+}
+
+void CALLBACK EndOnceShown(HWND, UINT, UINT_PTR timer, DWORD) {
+  bool shown = false;
+  ::EnumThreadWindows(::GetCurrentThreadId(), IsBox, reinterpret_cast<LPARAM>(&shown));
+  if (!shown) return;
+  ::KillTimer(nullptr, timer);
+  AfxEndMessageBoxes();
+}
+
+TEST(MessageBoxTest, AnEndedBoxIsAnsweredAsOneWhoDeclines) {
+  const struct {
+    UINT type;
+    int answer;
+  } cases[] = {
+      {MB_YESNO, IDNO}, {MB_YESNOCANCEL, IDNO}, {MB_OKCANCEL, IDCANCEL}, {MB_RETRYCANCEL, IDCANCEL}, {MB_OK, IDOK}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.type);
+    AfxSetMessageBoxHook(&EndThenSayYes);
+    EXPECT_EQ(c.answer, AfxMessageBox(L"ended by the hook", c.type));
+    AfxSetMessageBoxHook(nullptr);
+    const UINT_PTR timer = ::SetTimer(nullptr, 0, 10, EndOnceShown);
+    EXPECT_EQ(c.answer, AfxMessageBox(L"ended while shown", c.type));
+    ::KillTimer(nullptr, timer);
+    EXPECT_FALSE(AfxIsMessageBoxOpen());
+  }
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 #include "framework/wnd.h"
 #include "store/text_convert.h"
 
+#include <algorithm>
 #include <deque>
 #include <set>
 
@@ -11,13 +12,15 @@ namespace {
 
 struct PendingStep {
   DialogDriver::Step step;
-  bool sameDialog;  // the dialog of the step before, not a new one
+  bool sameDialog;               // the dialog of the step before, not a new one
+  const HWND* window = nullptr;  // the window this names, not a new one
 };
 
 struct DriverState {
   std::deque<PendingStep> steps;
   std::set<HWND> seen;
   HWND lastDialog = nullptr;
+  std::vector<HWND> running;  // the dialogs of the steps running now, nested ones last
   UINT_PTR timer = 0;
   std::deque<int> answers;
   std::deque<UINT> choices;
@@ -60,16 +63,33 @@ void RunFront(HWND dialog) {
   g_state.lastDialog = dialog;
   DialogDriver::Step step = std::move(g_state.steps.front().step);
   g_state.steps.pop_front();
+  g_state.running.push_back(dialog);
   step(dialog);
+  g_state.running.pop_back();
+}
+
+// A step for a dialog waits while a step for that dialog runs (a step that
+// pumps its dialog's queue runs the driver's timer too).
+bool StepRunsOn(HWND dialog) {
+  return std::find(g_state.running.begin(), g_state.running.end(), dialog) != g_state.running.end();
 }
 
 void CALLBACK Poll(HWND, UINT, UINT_PTR, DWORD) {
   if (g_state.steps.empty()) return;
+  if (const HWND* named = g_state.steps.front().window) {
+    const HWND window = *named;
+    if (!::IsWindow(window)) {
+      g_state.steps.pop_front();
+    } else if (::IsWindowVisible(window) && ::IsWindowEnabled(window) && !StepRunsOn(window)) {
+      RunFront(window);
+    }
+    return;
+  }
   if (g_state.steps.front().sameDialog) {
     const HWND dialog = g_state.lastDialog;
     if (!::IsWindow(dialog)) {
       g_state.steps.pop_front();
-    } else if (::IsWindowEnabled(dialog)) {
+    } else if (::IsWindowEnabled(dialog) && !StepRunsOn(dialog)) {
       RunFront(dialog);
     }
     return;
@@ -91,6 +111,7 @@ DialogDriver::DialogDriver() {
   g_state.steps.clear();
   g_state.seen.clear();
   g_state.lastDialog = nullptr;
+  g_state.running.clear();
   g_state.answers.clear();
   g_state.choices.clear();
   g_state.boxes.clear();
@@ -130,6 +151,11 @@ DialogDriver& DialogDriver::Answer(std::initializer_list<int> answers) {
 
 DialogDriver& DialogDriver::Choose(std::initializer_list<UINT> commands) {
   g_state.choices.insert(g_state.choices.end(), commands);
+  return *this;
+}
+
+DialogDriver& DialogDriver::ThenOn(const HWND& window, Step step) {
+  g_state.steps.push_back({std::move(step), false, &window});
   return *this;
 }
 

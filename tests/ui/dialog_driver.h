@@ -32,6 +32,10 @@ class DialogDriver {
   // while the dialog is enabled (no modal window of its own open). Dropped
   // when that dialog has gone by then.
   DialogDriver& ThenOnSame(Step step);
+  // Adds a step for the window that `window` names by the time the step is
+  // due (an earlier step notes it), run once that window is visible and
+  // enabled again, as the dialog of ThenOnSame. Dropped when it has gone.
+  DialogDriver& ThenOn(const HWND& window, Step step);
   // Steps not yet run.
   std::size_t Pending() const;
 

@@ -1,0 +1,306 @@
+#include "ui/vault_lock.h"
+
+#include "framework/message_box.h"
+#include "framework/win_app.h"
+#include "res/resource.h"
+#include "store/password_store.h"
+#include "store/vault_globals.h"
+#include "ui/clipboard_guard.h"
+#include "ui/login_dlg.h"
+#include "ui/vault_dlg.h"
+
+#include <wtsapi32.h>
+
+#include <algorithm>
+#include <climits>
+
+namespace {
+
+// The row id noted where no row stood.
+constexpr int kNoRow = INT_MIN;
+// How long the lock waits before it looks again whether what was open has ended.
+constexpr UINT kRetryMilliseconds = 50;
+// The most minutes the setting is taken at (about 24 days: the tick count's range).
+constexpr DWORD kMostMinutes = 35000;
+
+DWORD g_idleLimit = kIdleLimitFromSettings;
+HHOOK g_inputHook = nullptr;
+DWORD g_lastInput = 0;  // the tick count at the last key or click in the thread's windows
+
+DWORD ReadLockAfterMinutes() {
+  HKEY key = nullptr;
+  if (::RegOpenKeyExW(HKEY_CURRENT_USER, kSettingsKey, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS) {
+    return kDefaultLockAfterMinutes;
+  }
+  DWORD minutes = 0;
+  DWORD type = 0;
+  DWORD size = sizeof minutes;
+  const LSTATUS status =
+      ::RegQueryValueExW(key, kLockAfterMinutesValue, nullptr, &type, reinterpret_cast<BYTE*>(&minutes), &size);
+  ::RegCloseKey(key);
+  if (status != ERROR_SUCCESS || type != REG_DWORD || size != sizeof minutes) return kDefaultLockAfterMinutes;
+  return std::min(minutes, kMostMinutes);
+}
+
+// How often the idle watch looks: a quarter of the limit, at least once a
+// second (a limit shortened meanwhile is seen within a second).
+UINT CheckPeriod(DWORD limit) { return static_cast<UINT>(std::clamp<DWORD>(limit / 4, 50, 1000)); }
+
+bool IsKeyOrClick(UINT message) {
+  switch (message) {
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+    case WM_MBUTTONDOWN:
+    case WM_XBUTTONDOWN:
+    case WM_NCLBUTTONDOWN:
+    case WM_NCRBUTTONDOWN:
+    case WM_NCMBUTTONDOWN:
+    case WM_NCXBUTTONDOWN:
+    case WM_MOUSEWHEEL:
+    case WM_MOUSEHWHEEL: return true;
+    default: return false;
+  }
+}
+
+// Sees every message any loop of the thread takes from the queue: the
+// window's own, a dialog's, a message box's or a menu's.
+LRESULT CALLBACK NoteInput(int code, WPARAM removal, LPARAM param) {
+  if (code == HC_ACTION && removal == PM_REMOVE && IsKeyOrClick(reinterpret_cast<const MSG*>(param)->message)) {
+    g_lastInput = ::GetTickCount();
+  }
+  return ::CallNextHookEx(g_inputHook, code, removal, param);
+}
+
+// A dialog of ours over the main window (the change-password dialog, the
+// about box) closes as its Cancel closes it.
+BOOL CALLBACK CancelDialog(HWND window, LPARAM mainWindow) {
+  if (window == reinterpret_cast<HWND>(mainWindow) || !CWnd::FromHandlePermanent(window)) return TRUE;
+  wchar_t windowClass[16] = {};
+  ::GetClassNameW(window, windowClass, _countof(windowClass));
+  if (wcscmp(windowClass, L"#32770") == 0) {
+    ::SendMessageW(window, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+  }
+  return TRUE;
+}
+
+}  // namespace
+
+DWORD IdleLockMilliseconds() {
+  if (g_idleLimit != kIdleLimitFromSettings) return g_idleLimit;
+  return ReadLockAfterMinutes() * 60 * 1000;
+}
+
+DWORD SetIdleLockLimit(DWORD milliseconds) {
+  const DWORD previous = g_idleLimit;
+  g_idleLimit = milliseconds;
+  return previous;
+}
+
+bool SessionChangeLocks(WPARAM event) {
+  // Fast user switching disconnects the console session.
+  return event == WTS_SESSION_LOCK || event == WTS_CONSOLE_DISCONNECT || event == WTS_REMOTE_DISCONNECT;
+}
+
+bool PowerEventLocks(WPARAM event) { return event == PBT_APMSUSPEND; }
+
+// --- the main window's side ---
+
+LRESULT CVaultDlg::OnSessionChange(WPARAM event, LPARAM) {
+  if (SessionChangeLocks(event)) m_lock.Request();
+  return 0;
+}
+
+LRESULT CVaultDlg::OnPowerBroadcast(WPARAM event, LPARAM) {
+  if (PowerEventLocks(event)) m_lock.Request();
+  return TRUE;
+}
+
+LRESULT CVaultDlg::OnLockVault(WPARAM, LPARAM) {
+  m_lock.OnLockMessage();
+  return 0;
+}
+
+// --- the lock ---
+
+CVaultLock::~CVaultLock() { StopIdleWatch(); }
+
+void CVaultLock::Start() {
+  ::WTSRegisterSessionNotification(m_window.m_hWnd, NOTIFY_FOR_THIS_SESSION);
+  StartIdleWatch();
+}
+
+void CVaultLock::Stop() {
+  StopIdleWatch();
+  m_window.KillTimer(kLockRetryTimer);
+  ::WTSUnRegisterSessionNotification(m_window.m_hWnd);
+}
+
+void CVaultLock::StartIdleWatch() {
+  m_nIdleLimit = IdleLockMilliseconds();
+  if (m_nIdleLimit == 0) return;
+  if (!g_inputHook) g_inputHook = ::SetWindowsHookExW(WH_GETMESSAGE, NoteInput, nullptr, ::GetCurrentThreadId());
+  g_lastInput = ::GetTickCount();
+  m_window.SetTimer(kIdleLockTimer, CheckPeriod(m_nIdleLimit));
+}
+
+void CVaultLock::StopIdleWatch() {
+  if (m_window.m_hWnd) m_window.KillTimer(kIdleLockTimer);
+  if (g_inputHook) ::UnhookWindowsHookEx(g_inputHook);
+  g_inputHook = nullptr;
+}
+
+BOOL CVaultLock::OnTimer(UINT_PTR id) {
+  if (id == kIdleLockTimer) {
+    // A test's limit counts at once; the setting as it was read.
+    const DWORD limit = g_idleLimit != kIdleLimitFromSettings ? g_idleLimit : m_nIdleLimit;
+    if (limit != 0 && ::GetTickCount() - g_lastInput >= limit) Request();
+    return TRUE;
+  }
+  if (id == kLockRetryTimer) {
+    m_window.KillTimer(kLockRetryTimer);
+    OnLockMessage();
+    return TRUE;
+  }
+  return FALSE;
+}
+
+void CVaultLock::Request() {
+  if (m_state != State::kOpen) return;
+  m_state = State::kEnding;
+  m_bClosed = false;
+  StopIdleWatch();
+  EndWhatIsOpen();
+  if (NothingModalOpen()) Close();
+  m_window.PostMessage(WM_LOCK_VAULT);
+}
+
+void CVaultLock::OnLockMessage() {
+  if (m_state != State::kEnding) return;
+  if (!NothingModalOpen()) {
+    // Whatever opened since (a notice after the answer) ends too; the
+    // window's loop comes back to the lock a moment later.
+    EndWhatIsOpen();
+    m_window.SetTimer(kLockRetryTimer, kRetryMilliseconds);
+    return;
+  }
+  if (!m_bClosed) {
+    EndWhatIsOpen();  // an editor that a notice kept open
+    Close();
+  }
+  LogIn();
+}
+
+void CVaultLock::EndWhatIsOpen() {
+  ::EndMenu();
+  AfxEndMessageBoxes();
+  ::EnumThreadWindows(::GetCurrentThreadId(), CancelDialog, reinterpret_cast<LPARAM>(m_window.m_hWnd));
+  // An edit whose question was showing ends itself once the answer is in.
+  if (AfxIsMessageBoxOpen()) return;
+  for (CCellEdit* editor : {&m_window.m_editName, &m_window.m_editUserName, &m_window.m_editPassword}) {
+    if (!editor->m_hWnd || !editor->IsWindowVisible()) continue;
+    MSG escape{editor->m_hWnd, WM_KEYDOWN, VK_ESCAPE, 0, 0, {}};
+    editor->HandleMessage(&escape);
+  }
+}
+
+bool CVaultLock::NothingModalOpen() const {
+  if (!m_window.m_hWnd || !::IsWindowEnabled(m_window.m_hWnd) || AfxIsMessageBoxOpen()) return false;
+  GUITHREADINFO info{};
+  info.cbSize = sizeof info;
+  const DWORD modal = GUI_INMENUMODE | GUI_POPUPMENUMODE | GUI_SYSTEMMENUMODE | GUI_INMOVESIZE;
+  return !::GetGUIThreadInfo(::GetCurrentThreadId(), &info) || (info.flags & modal) == 0;
+}
+
+void CVaultLock::Close() {
+  CListCtrl& list = m_window.m_list;
+  const auto recordAt = [&](int row) {
+    const ROWDATA* data = row >= 0 && row < list.GetItemCount() ? m_window.RowData(row) : nullptr;
+    return data ? data->nRowId : kNoRow;
+  };
+  m_view.placement = WINDOWPLACEMENT{};
+  m_view.placement.length = sizeof m_view.placement;
+  ::GetWindowPlacement(m_window.m_hWnd, &m_view.placement);
+  m_window.GetDlgItem(IDC_SEARCH)->GetWindowText(m_view.search);
+  m_view.topRowId = list.GetItemCount() > 0 ? recordAt(list.GetTopIndex()) : kNoRow;
+  m_view.focusedRowId = recordAt(list.GetNextItem(-1, LVNI_FOCUSED));
+  m_view.selectedRowIds.clear();
+  for (int row = list.GetNextItem(-1, LVNI_SELECTED); row >= 0; row = list.GetNextItem(row, LVNI_SELECTED)) {
+    m_view.selectedRowIds.push_back(recordAt(row));
+  }
+  const HWND focus = ::GetFocus();
+  m_view.focusedControl = focus && ::IsChild(m_window.m_hWnd, focus) ? ::GetDlgCtrlID(focus) : 0;
+
+  m_window.KillTimer(kStaleRetryTimer);
+  ClearSecretFromClipboard();
+  m_window.ShowWindow(SW_HIDE);
+  m_window.ClearList();
+  m_window.m_bRowsStale = false;
+  m_window.m_press.button = 0;
+  m_window.GetDlgItem(IDC_SEARCH)->SetWindowText(L"");
+  // The connection closes: the engine's cache, the key and the codec's copy
+  // of page 1 are wiped on their way out.
+  delete g_pStore;
+  g_pStore = nullptr;
+  m_bClosed = true;
+}
+
+void CVaultLock::LogIn() {
+  m_state = State::kLoggingIn;
+  // While the login shows, it is the program's front window, as at start-up:
+  // its questions belong to it, and a second start brings it forward.
+  CWinApp* app = AfxGetApp();
+  CWnd* mainWindow = app ? app->m_pMainWnd : nullptr;
+  if (app) app->m_pMainWnd = nullptr;
+  INT_PTR result = IDCANCEL;
+  {
+    CLoginDlg login;
+    result = login.DoModal();
+  }
+  if (app) app->m_pMainWnd = mainWindow;
+  if (!::IsWindow(m_window.m_hWnd)) return;
+  if (result != IDOK) {
+    // The seventh wrong password, or the login closed: the program ends, as
+    // at start-up; every record is stored already.
+    m_window.EndDialog(IDCANCEL);
+    return;
+  }
+  Reopen();
+}
+
+void CVaultLock::Reopen() {
+  m_state = State::kOpen;
+  m_bClosed = false;
+  CListCtrl& list = m_window.m_list;
+  const ReadOutcome outcome = m_window.ReadRows();
+  // The field's change orders the rows by the keyword.
+  if (!m_view.search.IsEmpty()) m_window.GetDlgItem(IDC_SEARCH)->SetWindowText(m_view.search);
+  for (int rowId : m_view.selectedRowIds) {
+    const int row = rowId == kNoRow ? -1 : m_window.FindRecordRow(rowId, -1);
+    if (row >= 0) list.SetItemState(row, LVIS_SELECTED, LVIS_SELECTED);
+  }
+  const int focused = m_view.focusedRowId == kNoRow ? -1 : m_window.FindRecordRow(m_view.focusedRowId, -1);
+  if (focused >= 0) list.SetItemState(focused, LVIS_FOCUSED, LVIS_FOCUSED);
+  const int top = m_view.topRowId == kNoRow ? -1 : m_window.FindRecordRow(m_view.topRowId, -1);
+  CRect first;
+  if (top >= 0 && list.GetItemRect(0, first, LVIR_BOUNDS)) {
+    list.Scroll(CSize(0, (top - list.GetTopIndex()) * first.Height()));
+  }
+
+  // Back where it stood, restored if it was minimized: the user has just
+  // logged in to see it.
+  WINDOWPLACEMENT placement = m_view.placement;
+  if (placement.showCmd != SW_SHOWMAXIMIZED) {
+    placement.showCmd = (placement.flags & WPF_RESTORETOMAXIMIZED) && placement.showCmd == SW_SHOWMINIMIZED
+                            ? SW_SHOWMAXIMIZED
+                            : SW_SHOWNORMAL;
+  }
+  ::SetWindowPlacement(m_window.m_hWnd, &placement);
+  ::SetForegroundWindow(m_window.m_hWnd);
+  const HWND control = m_view.focusedControl ? ::GetDlgItem(m_window.m_hWnd, m_view.focusedControl) : nullptr;
+  if (control && ::IsWindowVisible(control)) ::SetFocus(control);
+  // A file that is busy or damaged is told as at start-up, over the window.
+  m_window.AnswerRead(outcome);
+  if (m_state == State::kOpen && ::IsWindow(m_window.m_hWnd)) StartIdleWatch();
+}
