@@ -5,8 +5,10 @@
 #include "res/resource.h"
 #include "store/csv_export.h"
 #include "store/csv_store.h"
+#include "support/vault_files.h"
 #include "ui/export_password_dlg.h"
 #include "ui/read_failure.h"
+#include "ui/record_texts.h"
 #include "ui/vault_window_run.h"
 #include "ui/vault_window_view.h"
 #include "zarvik_settings.h"
@@ -299,6 +301,53 @@ TEST_F(RecordTransferTest, ImportIntoAStoreThatStoppedWritingStoresNothing) {
   EXPECT_EQ((std::vector<CString>{kImportWritingStoppedMessage}), BoxTexts());
   EXPECT_EQ(kBefore, StoreContents());
 }
+
+// ---- a file another program holds ------------------------------------------------------
+
+struct BusyCase {
+  const char* name;
+  UINT command;
+  CString box;  // the message, once the wait for the file ran out
+};
+
+void PrintTo(const BusyCase& c, std::ostream* out) { *out << c.name; }
+
+class BusyTest : public RecordTransferTest, public ::testing::WithParamInterface<BusyCase> {};
+
+// While another connection holds the file, neither command changes or
+// writes anything: they say that the file cannot be read just now.
+TEST_P(BusyTest, SaysTheFileCannotBeReadNowAndChangesNothing) {
+  const BusyCase& c = GetParam();
+  MakeStore(L"pw", kBefore);
+  const std::string file = dir.file("a.csv");
+  WriteBytes(file, "name,username,password\n新,n,p\n");
+  const std::string out = dir.file("out.csv");
+  driver.ChooseFiles({Wide(c.command == IDM_IMPORT_RECORDS ? file : out)}).Answer({IDYES});
+  sqlite3* other = openWithKey(DbFile(), "pw");
+  driver
+      .Then([&](HWND dlg) {
+        // Once the window has read the list.
+        EXPECT_EQ(SQLITE_OK, sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr));
+        Command(dlg, c.command);
+        CloseDialog(dlg);
+      })
+      .Then([](HWND dlg) {
+        SetText(dlg, IDC_EXPORT_PASSWORD, L"pw");
+        Click(dlg, IDOK);
+      });
+  RunVaultWindow(driver);
+  sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+  EXPECT_EQ((std::vector<CString>{c.box}), BoxTexts());
+  EXPECT_EQ(kBefore, StoreContents());
+  std::string bytes;
+  EXPECT_FALSE(ReadBytes(out, &bytes));
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, BusyTest,
+                         ::testing::Values(BusyCase{"Import", IDM_IMPORT_RECORDS, kUnreadableNowMessage},
+                                           BusyCase{"Export", IDM_EXPORT_RECORDS, kExportUnreadableMessage}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // ---- export ---------------------------------------------------------------------------------
 
