@@ -39,6 +39,7 @@ BOOL AfxGetFileName(const FileDialogRequest& request, CString& path) {
   ofn.hwndOwner = request.owner;
   ofn.lpstrFilter = filter.data();
   ofn.nFilterIndex = 1;
+  ofn.lpstrTitle = request.title.IsEmpty() ? nullptr : request.title.GetString();
   ofn.lpstrFile = file.data();
   ofn.nMaxFile = static_cast<DWORD>(file.size());
   ofn.lpstrDefExt = request.extension.IsEmpty() ? nullptr : request.extension.GetString();

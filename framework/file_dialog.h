@@ -10,6 +10,7 @@
 struct FileDialogRequest {
   bool save;          // the save-file dialog (GetSaveFileNameW); otherwise the open-file one
   HWND owner;         // the window the dialog is modal to
+  CString title;      // the dialog's caption (empty: the platform's 打开 or 另存为)
   CString filter;     // pairs of description and pattern, each ended by L'|' ("CSV 文件|*.csv|所有文件|*.*|")
   CString fileName;   // the name the dialog starts with (empty: none)
   CString extension;  // added to a typed name without one, without the dot (empty: none)

@@ -140,10 +140,11 @@ void CRecordTransfer::Import(CVaultDlg& window) {
     return;
   }
   CString path;
-  const FileDialogRequest request{
-      false,      window.m_hWnd,
-      kCsvFilter, CString(),
-      CString(),  OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR | OFN_EXPLORER};
+  FileDialogRequest request{};
+  request.owner = window.m_hWnd;
+  request.title = L"导入记录";
+  request.filter = kCsvFilter;
+  request.flags = OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR | OFN_EXPLORER;
   if (!AfxGetFileName(request, path)) return;
 
   // The file's bytes, the records read and the plan are wiped as they go.
@@ -176,15 +177,17 @@ void CRecordTransfer::Import(CVaultDlg& window) {
     AfxMessageBox(kImportWritingStoppedMessage, kNotice);
     return;
   }
-  if (StoreImportedRecords(plan.add.records())) {
-    text.Format(kImportedMessage, static_cast<int>(plan.add.size()));
-    plan.add.Clear();
+  const bool done = StoreImportedRecords(plan.add.records());
+  const int added = static_cast<int>(plan.add.size());
+  plan.add.Clear();
+  // The records stand in the list behind the message that tells of them.
+  ReloadList(window);
+  if (done) {
+    text.Format(kImportedMessage, added);
     AfxMessageBox(text, MB_OK | MB_ICONINFORMATION);
   } else {
-    plan.add.Clear();
     AfxMessageBox(kImportFailedMessage, kNotice);
   }
-  ReloadList(window);
 }
 
 void CRecordTransfer::Export(CVaultDlg& window) {
@@ -193,10 +196,14 @@ void CRecordTransfer::Export(CVaultDlg& window) {
   CExportPasswordDlg confirm(&window);
   if (confirm.DoModal() != IDOK) return;
   CString path;
-  const FileDialogRequest request{
-      true,       window.m_hWnd,
-      kCsvFilter, kExportFileName,
-      L"csv",     OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR | OFN_EXPLORER};
+  FileDialogRequest request{};
+  request.save = true;
+  request.owner = window.m_hWnd;
+  request.title = L"导出记录";
+  request.filter = kCsvFilter;
+  request.fileName = kExportFileName;
+  request.extension = L"csv";
+  request.flags = OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR | OFN_EXPLORER;
   if (!AfxGetFileName(request, path)) return;
   int count = 0;
   CString text;

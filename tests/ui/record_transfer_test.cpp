@@ -5,6 +5,7 @@
 #include "res/resource.h"
 #include "store/csv_export.h"
 #include "store/csv_store.h"
+#include "support/fault_vfs.h"
 #include "support/vault_files.h"
 #include "ui/export_password_dlg.h"
 #include "ui/read_failure.h"
@@ -175,6 +176,7 @@ TEST_P(ImportTest, AsksOnceThenStoresAndShows) {
   ASSERT_EQ(1u, DialogDriver::FileDialogs().size());
   const FileDialogRequest& open = DialogDriver::FileDialogs()[0];
   EXPECT_FALSE(open.save);
+  EXPECT_EQ(CString(L"导入记录"), open.title);
   EXPECT_EQ(window, open.owner);
   EXPECT_EQ(0, open.filter.Find(L"CSV 文件 (*.csv)|*.csv|所有文件 (*.*)|*.*|"));
   std::vector<CString> boxes;
@@ -302,6 +304,38 @@ TEST_F(RecordTransferTest, ImportIntoAStoreThatStoppedWritingStoresNothing) {
   EXPECT_EQ(kBefore, StoreContents());
 }
 
+// A disk that takes no write: the one transaction stores nothing, the list
+// shows the store as it is, and the message says that nothing was imported.
+TEST_F(RecordTransferTest, ImportThatTheDiskRefusesStoresNothing) {
+  installFaultVfs();
+  struct UsualLayer {
+    sqlite3_vfs* vfs = sqlite3_vfs_find(nullptr);
+    ~UsualLayer() {
+      delete g_pStore;
+      g_pStore = nullptr;
+      sqlite3_vfs_register(vfs, 1);
+    }
+  } usual;
+  sqlite3_vfs_register(sqlite3_vfs_find(kFaultyCodecVfs), 1);
+  MakeStore(L"pw", kBefore);
+  const std::string file = dir.file("a.csv");
+  WriteBytes(file, "name,username,password\n新,n,p\n");
+  driver.ChooseFiles({Wide(file)}).Answer({IDYES});
+  std::vector<CString> list;
+  bool fired = false;
+  RunWithWindow([&](HWND dlg) {
+    armFault(FaultMode::kDiskFull, 1);
+    Command(dlg, IDM_IMPORT_RECORDS);
+    fired = faultFired();
+    disarmFault();
+    list = ListNames(dlg);
+  });
+  EXPECT_TRUE(fired);
+  EXPECT_EQ((std::vector<CString>{L"将导入1条记录。\n\n是否导入?", kImportFailedMessage}), BoxTexts());
+  EXPECT_EQ((std::vector<CString>{L"旧记录"}), list);
+  EXPECT_EQ(kBefore, StoreContents());
+}
+
 // ---- a file another program holds ------------------------------------------------------
 
 struct BusyCase {
@@ -412,6 +446,7 @@ TEST_P(ExportTest, AsksForTheLoginPasswordThenWrites) {
   if (c.written) {
     const FileDialogRequest& save = DialogDriver::FileDialogs()[0];
     EXPECT_TRUE(save.save);
+    EXPECT_EQ(CString(L"导出记录"), save.title);
     EXPECT_EQ(window, save.owner);
     EXPECT_EQ(CString(L"zarvik-导出.csv"), save.fileName);
     EXPECT_EQ(CString(L"csv"), save.extension);
