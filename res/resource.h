@@ -7,6 +7,7 @@
 #define IDD_SET_PASSWORD 129
 #define IDD_LOGIN 130
 #define IDD_CHANGE_PASSWORD 131
+#define IDD_EXPORT_PASSWORD 134
 
 // Icon, menus, strings
 #define IDR_MAINFRAME 128
@@ -28,6 +29,7 @@
 #define IDC_LICENCE 1016
 #define IDC_MAIL_LINK 1017
 #define IDC_LOGIN_STATUS 1018
+#define IDC_EXPORT_PASSWORD 1019
 
 // Menu commands
 #define ID_DELETE_RECORD 32772
@@ -37,3 +39,6 @@
 
 // System menu entry of the about box
 #define IDM_ABOUTBOX 0x0010
+// System menu entries of the records' import and export
+#define IDM_IMPORT_RECORDS 0x0020
+#define IDM_EXPORT_RECORDS 0x0030

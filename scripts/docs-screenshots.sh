@@ -259,3 +259,38 @@ for dpi in ${ZARVIK_SHOT_DPIS:-96 144}; do
   gone "$main"
   timeout 120 wineserver -w 2>/dev/null || true
 done
+
+# Records in from a browser's export through the system menu, at 100 %: the
+# one question before the import, and the password asked again before an
+# export, under its warning.
+suffix=
+reg_set "${setting_keys[2]}" LogPixels REG_DWORD 96
+printf '%s\r\n' 'name,url,username,password,note' \
+  '网上银行,https://bank.example.cn/,zhang.san,Bank-2024!,' \
+  ',https://www.bilibili.com/,zhangsan_bili,bili-2024,' \
+  '爱奇艺,https://www.iqiyi.com/,13800000000,iqiyi#pw,会员12月到期' \
+  ',https://empty.example/,,,' \
+  '12306,https://www.12306.cn/,zhangsan12306,train-go-1,' >"$data/chrome-passwords.csv"
+start 1600x1200
+await "the login dialog" window 竹影保险箱登录 >/dev/null
+click control 竹影保险箱登录 1002; typed 'secret1'; keys Return
+window=$(await "the main window" window "$main")
+await "the records in store order" keyword "" >/dev/null
+keys alt+space i             # the system menu's 导入记录
+await "the open-file dialog" window 导入记录 >/dev/null
+typed "C:\\$(basename "$data")\\chrome-passwords.csv"; keys Return
+box=$(await "the question before the import" box \
+  $'将导入3条记录。\n\n跳过：1条没有用户名和密码，1条与已有记录或前面的行相同。\n不保存的内容：1条的备注，2条的网址。\n\n是否导入?')
+shot import-question "$window" "$box"
+keys y
+await "the message after the import" box '已导入3条记录。' >/dev/null
+keys Return
+gone zarvik
+keys alt+space e             # the system menu's 导出记录
+dialog=$(await "the export's password dialog" window 导出记录)
+shot export-password "$window" "$dialog"
+keys Escape
+gone 导出记录
+keys Escape                  # the main window ends, and the program
+gone "$main"
+timeout 120 wineserver -w 2>/dev/null || true

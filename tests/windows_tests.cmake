@@ -49,6 +49,14 @@ zarvik_add_test(vault_lock_memory_tests
     $<TARGET_OBJECTS:zarvik_resources>
   LIBS zarvik_test_support zarvik_app)
 
+# Records in and out as CSV, through the system menu.
+zarvik_add_test(record_transfer_tests
+  SOURCES
+    ui/dialog_driver.cpp
+    ui/record_transfer_test.cpp
+    $<TARGET_OBJECTS:zarvik_resources>
+  LIBS zarvik_test_support zarvik_app)
+
 # The window's pixel figures, placing, clicks and keyboard focus again at
 # 150 % (the suites named Scaled...), in a prefix of their own.
 add_test(NAME vault_window_tests_144dpi

@@ -14,6 +14,7 @@
 #include "ui/dpi_scale.h"
 #include "ui/read_failure.h"
 #include "ui/record_texts.h"
+#include "ui/record_transfer.h"
 
 #include <windowsx.h>
 
@@ -111,6 +112,7 @@ BOOL CVaultDlg::OnInitDialog() {
   if (CMenu* systemMenu = AfxGetSystemMenu(this)) {
     CString about;
     about.LoadString(IDS_ABOUTBOX);
+    CRecordTransfer::AddSystemMenuEntries(systemMenu);
     if (!about.IsEmpty()) {
       systemMenu->AppendMenu(MF_SEPARATOR);
       systemMenu->AppendMenu(MF_STRING, IDM_ABOUTBOX, about);
@@ -489,7 +491,7 @@ void CVaultDlg::OnSysCommand(UINT id, LPARAM lParam) {
   if ((id & 0xFFF0) == IDM_ABOUTBOX) {
     CAboutDlg dialog;
     dialog.DoModal();
-  } else {
+  } else if (!CRecordTransfer::RunSystemCommand(*this, id & 0xFFF0)) {
     CDialog::OnSysCommand(id, lParam);
   }
 }

@@ -90,6 +90,7 @@ class CVaultDlg : public CDialog {
  private:
   friend class VaultWindowProbe;  // the benchmark times the window's own steps
   friend class CVaultLock;        // closes and reopens what the window shows
+  friend class CRecordTransfer;   // import and export reload the list (record_transfer.h)
 
   // Reloads every row from the store, in store order, and answers a read
   // that failed.

@@ -24,6 +24,8 @@ struct DriverState {
   UINT_PTR timer = 0;
   std::deque<int> answers;
   std::deque<UINT> choices;
+  std::deque<CString> files;
+  std::vector<FileDialogRequest> fileDialogs;
   std::vector<MessageBoxRequest> boxes;
   std::vector<PopupMenuRequest> menus;
   std::vector<CString> shellTargets;
@@ -44,6 +46,14 @@ UINT RecordPopupMenu(const PopupMenuRequest& request) {
   const UINT command = g_state.choices.front();
   g_state.choices.pop_front();
   return command;
+}
+
+BOOL RecordFileDialog(const FileDialogRequest& request, CString& path) {
+  g_state.fileDialogs.push_back(request);
+  if (g_state.files.empty()) return FALSE;
+  path = g_state.files.front();
+  g_state.files.pop_front();
+  return !path.IsEmpty();
 }
 
 void RecordShellOpen(const CString& target) { g_state.shellTargets.push_back(target); }
@@ -114,6 +124,8 @@ DialogDriver::DialogDriver() {
   g_state.running.clear();
   g_state.answers.clear();
   g_state.choices.clear();
+  g_state.files.clear();
+  g_state.fileDialogs.clear();
   g_state.boxes.clear();
   g_state.menus.clear();
   g_state.shellTargets.clear();
@@ -122,6 +134,7 @@ DialogDriver::DialogDriver() {
   AfxSetShellOpenHook(RecordShellOpen);
   AfxSetTimerHook(RecordTimer);
   AfxSetPopupMenuHook(RecordPopupMenu);
+  AfxSetFileDialogHook(RecordFileDialog);
   g_state.timer = ::SetTimer(nullptr, 0, 10, Poll);
 }
 
@@ -131,6 +144,7 @@ DialogDriver::~DialogDriver() {
   AfxSetShellOpenHook(nullptr);
   AfxSetTimerHook(nullptr);
   AfxSetPopupMenuHook(nullptr);
+  AfxSetFileDialogHook(nullptr);
   g_state.steps.clear();
 }
 
@@ -159,9 +173,15 @@ DialogDriver& DialogDriver::ThenOn(const HWND& window, Step step) {
   return *this;
 }
 
+DialogDriver& DialogDriver::ChooseFiles(std::initializer_list<CString> paths) {
+  g_state.files.insert(g_state.files.end(), paths);
+  return *this;
+}
+
 std::size_t DialogDriver::Pending() const { return g_state.steps.size(); }
 const std::vector<MessageBoxRequest>& DialogDriver::MessageBoxes() { return g_state.boxes; }
 const std::vector<PopupMenuRequest>& DialogDriver::PopupMenus() { return g_state.menus; }
+const std::vector<FileDialogRequest>& DialogDriver::FileDialogs() { return g_state.fileDialogs; }
 const std::vector<CString>& DialogDriver::ShellTargets() { return g_state.shellTargets; }
 const std::vector<DialogDriver::TimerStart>& DialogDriver::Timers() { return g_state.timers; }
 

@@ -2,10 +2,11 @@
 // loops: each step runs when the next dialog window opens on this thread,
 // and works on it by window messages. Message boxes and shell calls are
 // answered and recorded through the framework's hooks, and so are pop-up
-// menus.
+// menus and the open-file and save-file dialogs.
 #pragma once
 
 #include "framework/cstring.h"
+#include "framework/file_dialog.h"
 #include "framework/menu.h"
 #include "framework/message_box.h"
 
@@ -46,10 +47,17 @@ class DialogDriver {
   // menu is dismissed); once they are used up, each menu is dismissed.
   DialogDriver& Choose(std::initializer_list<UINT> commands);
 
+  // The files the next open-file or save-file dialogs are answered with, in
+  // order (an empty text: the dialog is cancelled); once they are used up,
+  // each dialog is cancelled.
+  DialogDriver& ChooseFiles(std::initializer_list<CString> paths);
+
   // Every message box asked for since the driver was made.
   static const std::vector<MessageBoxRequest>& MessageBoxes();
   // Every pop-up menu that would have been shown since the driver was made.
   static const std::vector<PopupMenuRequest>& PopupMenus();
+  // Every open-file or save-file dialog asked for since the driver was made.
+  static const std::vector<FileDialogRequest>& FileDialogs();
   // Every target handed to the shell since the driver was made.
   static const std::vector<CString>& ShellTargets();
   // Every timer a window started since the driver was made.

@@ -1,0 +1,507 @@
+// Records in and out through the main window's system menu: the file
+// dialogs answered through the driver, the questions and messages as they
+// are asked, and what the store and the list hold afterwards.
+#include "ui/record_transfer.h"
+#include "res/resource.h"
+#include "store/csv_export.h"
+#include "store/csv_store.h"
+#include "support/fault_vfs.h"
+#include "support/vault_files.h"
+#include "ui/export_password_dlg.h"
+#include "ui/read_failure.h"
+#include "ui/record_texts.h"
+#include "ui/vault_window_run.h"
+#include "ui/vault_window_view.h"
+#include "zarvik_settings.h"
+
+#include <commctrl.h>
+#include <commdlg.h>
+
+#include <cstdio>
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A record as the store keeps it: UTF-8, compared byte for byte.
+struct Stored {
+  std::string name, userName, password;
+  bool operator==(const Stored& o) const { return name == o.name && userName == o.userName && password == o.password; }
+};
+
+void PrintTo(const Stored& r, std::ostream* out) {
+  *out << '{' << r.name << " | " << r.userName << " | " << r.password << '}';
+}
+
+std::vector<Stored> StoreContents() {
+  SecretRecords records;
+  EXPECT_TRUE(ReadStoreRecords(&records));
+  std::vector<Stored> out;
+  for (const VaultRecord& r : records.records()) out.push_back({r.name, r.userName, r.password});
+  return out;
+}
+
+// The names in the list, top to bottom.
+std::vector<CString> ListNames(HWND dialog) {
+  const HWND list = ListOf(dialog);
+  std::vector<CString> names;
+  for (int row = 0; row < ListView_GetItemCount(list); ++row) {
+    wchar_t text[256] = {};
+    ListView_GetItemText(list, row, 0, text, 256);
+    names.push_back(text);
+  }
+  return names;
+}
+
+std::vector<CString> BoxTexts() {
+  std::vector<CString> texts;
+  for (const MessageBoxRequest& box : DialogDriver::MessageBoxes()) texts.push_back(box.text);
+  return texts;
+}
+
+CString Wide(const std::string& text) { return Utf8ToWide(text.data(), static_cast<int>(text.size())); }
+
+// Files by their UTF-8 paths, which may hold Chinese: through the wide names.
+void WriteBytes(const std::string& path, const std::string& bytes) {
+  FILE* file = _wfopen(Wide(path), L"wb");
+  ASSERT_NE(nullptr, file);
+  EXPECT_EQ(bytes.size(), std::fwrite(bytes.data(), 1, bytes.size(), file));
+  std::fclose(file);
+}
+
+bool ReadBytes(const std::string& path, std::string* bytes) {
+  FILE* file = _wfopen(Wide(path), L"rb");
+  if (file == nullptr) return false;
+  char buffer[4096];
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;) bytes->append(buffer, n);
+  std::fclose(file);
+  return true;
+}
+
+class RecordTransferTest : public UiTest {
+ protected:
+  // A vault under password holding records, left open in g_pStore.
+  void MakeStore(const CString& password, const std::vector<Stored>& records) {
+    CloseStore();
+    g_pStore = new CPasswordStore(g_strDbPath, password);
+    ASSERT_TRUE(g_pStore->WriteMarker());
+    for (const Stored& r : records)
+      ASSERT_GT(g_pStore->InsertRecord(Wide(r.name), Wide(r.userName), Wide(r.password)), 0);
+  }
+
+  // Runs the window; `act` works on it from its own loop, then it closes.
+  void RunWithWindow(const std::function<void(HWND)>& act) {
+    bool ran = false;
+    driver.Then([&](HWND dlg) {
+      act(dlg);
+      ran = true;
+      CloseDialog(dlg);
+    });
+    RunVaultWindow(driver);
+    EXPECT_TRUE(ran) << "the window's step did not run";
+  }
+
+  // The system-menu command, as the menu sends it.
+  static void Command(HWND dialog, UINT id) { ::SendMessageW(dialog, WM_SYSCOMMAND, id, 0); }
+};
+
+// ---- the system menu --------------------------------------------------------------------
+
+TEST_F(RecordTransferTest, SystemMenuHoldsBothEntriesBeforeTheAboutEntry) {
+  MakeStore(L"pw", {});
+  std::vector<CString> texts;
+  std::vector<UINT> ids;
+  RunWithWindow([&](HWND dlg) {
+    HMENU system = ::GetSystemMenu(dlg, FALSE);
+    const int items = ::GetMenuItemCount(system);
+    for (int i = items - 5; i < items; ++i) {
+      wchar_t text[64] = {};
+      ::GetMenuStringW(system, i, text, 64, MF_BYPOSITION);
+      texts.push_back(text);
+      ids.push_back(::GetMenuItemID(system, i));
+    }
+  });
+  EXPECT_EQ((std::vector<CString>{L"", L"导入记录(&I)...", L"导出记录(&E)...", L"", L"关于 zarvik(&A)..."}), texts);
+  EXPECT_EQ((std::vector<UINT>{0, IDM_IMPORT_RECORDS, IDM_EXPORT_RECORDS, 0, IDM_ABOUTBOX}), ids);
+}
+
+// ---- import ---------------------------------------------------------------------------------
+
+// A browser's export: a record with its name, one named by its URL's host
+// (its note not kept), an entry with neither user name nor password, and a
+// row equal to the stored record.
+constexpr const char* kChromeFile =
+    "name,url,username,password,note\r\n"
+    "邮箱,https://mail.example.com/,alice,pw1,\r\n"
+    ",https://bank.example.cn/login,bob,\"p,w\"\"2\",a note\r\n"
+    ",https://empty.example/,,,\r\n"
+    "旧记录,,old,o,\r\n";
+constexpr const wchar_t* kChromeQuestion =
+    L"将导入2条记录。\n\n跳过：1条没有用户名和密码，1条与已有记录或前面的行相同。\n"
+    L"不保存的内容：1条的备注，1条的网址。\n\n是否导入?";
+
+struct ImportCase {
+  const char* name;
+  std::string file;            // the file's bytes
+  const wchar_t* keyword;      // typed into the search field first
+  int answer;                  // to the question, when one is asked
+  std::vector<CString> boxes;  // the texts asked, in order; %s: the file's path
+  std::vector<Stored> added;   // what the store holds afterwards beyond kBefore
+  std::vector<CString> list;   // the names in the list afterwards, top to bottom
+};
+
+void PrintTo(const ImportCase& c, std::ostream* out) { *out << c.name; }
+
+const std::vector<Stored> kBefore = {{"旧记录", "old", "o"}};
+
+class ImportTest : public RecordTransferTest, public ::testing::WithParamInterface<ImportCase> {};
+
+TEST_P(ImportTest, AsksOnceThenStoresAndShows) {
+  const ImportCase& c = GetParam();
+  MakeStore(L"pw", kBefore);
+  const std::string file = dir.file("导入.csv");
+  WriteBytes(file, c.file);
+  driver.ChooseFiles({Wide(file)}).Answer({c.answer});
+  std::vector<CString> list;
+  HWND window = nullptr;
+  RunWithWindow([&](HWND dlg) {
+    window = dlg;
+    SetText(dlg, IDC_SEARCH, c.keyword);
+    Command(dlg, IDM_IMPORT_RECORDS);
+    list = ListNames(dlg);
+  });
+
+  ASSERT_EQ(1u, DialogDriver::FileDialogs().size());
+  const FileDialogRequest& open = DialogDriver::FileDialogs()[0];
+  EXPECT_FALSE(open.save);
+  EXPECT_EQ(CString(L"导入记录"), open.title);
+  EXPECT_EQ(window, open.owner);
+  EXPECT_EQ(0, open.filter.Find(L"CSV 文件 (*.csv)|*.csv|所有文件 (*.*)|*.*|"));
+  std::vector<CString> boxes;
+  for (const CString& format : c.boxes) {
+    CString text;
+    text.Format(format, AsWindowsPath(Wide(file)).GetString());
+    boxes.push_back(text);
+  }
+  EXPECT_EQ(boxes, BoxTexts());
+  std::vector<Stored> stored = kBefore;
+  stored.insert(stored.end(), c.added.begin(), c.added.end());
+  EXPECT_EQ(stored, StoreContents());
+  EXPECT_EQ(c.list, list);
+}
+
+const std::vector<Stored> kChromeAdded = {{"邮箱", "alice", "pw1"}, {"bank.example.cn", "bob", "p,w\"2"}};
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, ImportTest,
+    ::testing::Values(
+        ImportCase{"BrowserYes",
+                   kChromeFile,
+                   L"",
+                   IDYES,
+                   {kChromeQuestion, L"已导入2条记录。"},
+                   kChromeAdded,
+                   {L"旧记录", L"邮箱", L"bank.example.cn"}},
+        ImportCase{"BrowserNo", kChromeFile, L"", IDNO, {kChromeQuestion}, {}, {L"旧记录"}},
+        ImportCase{"BrowserYesInTheKeywordsOrder",
+                   kChromeFile,
+                   L"BANK",
+                   IDYES,
+                   {kChromeQuestion, L"已导入2条记录。"},
+                   kChromeAdded,
+                   {L"bank.example.cn", L"旧记录", L"邮箱"}},
+        ImportCase{"OneTimePasswordNotKept",
+                   "url,username,password,totp,extra,name,grouping,fav\n"
+                   "https://a.example/,u,p,JBSWY3DPEHPK3PXP,,A站,,0\n",
+                   L"",
+                   IDYES,
+                   {L"将导入1条记录。\n\n不保存的内容：1条的网址，1条的一次性密码。\n\n是否导入?", L"已导入1条记录。"},
+                   {{"A站", "u", "p"}},
+                   {L"旧记录", L"A站"}},
+        ImportCase{"NothingNew",
+                   "folder,favorite,type,name,notes,fields,reprompt,login_uri,login_username,login_password,"
+                   "login_totp\n,,login,旧记录,,,0,,old,o,\n,,note,便笺,secret words,,0,,,,\n",
+                   L"",
+                   IDYES,
+                   {L"文件里没有可以导入的新记录，什么都没有改动。\n\n跳过：1条没有用户名和密码，1条与已有记录或前面的"
+                    L"行相同。"},
+                   {},
+                   {L"旧记录"}},
+        ImportCase{
+            "UnclosedQuote",
+            "name,url,username,password,note\na,,u,p,\nb,,u2,\"open\n",
+            L"",
+            IDYES,
+            {L"不能导入这个文件：\n%s\n\n第3行开始的引号到文件末尾都没有结束，文件可能不完整。\n\n没有导入任何记录。"},
+            {},
+            {L"旧记录"}},
+        ImportCase{"ExtraField",
+                   "name,url,username,password,note\na,,u,p,\nb,,u,p,,extra\n",
+                   L"",
+                   IDYES,
+                   {L"不能导入这个文件：\n%s\n\n第3行的字段比标题行多，分不清各个字段是什么。\n\n没有导入任何记录。"},
+                   {},
+                   {L"旧记录"}},
+        ImportCase{"UnknownHeader",
+                   "\n\ntitle,login,secret\na,b,c\n",
+                   L"",
+                   IDYES,
+                   {L"不能导入这个文件：\n%s\n\n第3行（标题行）里没有密码列。\n\n"
+                    L"密码列的列名可以是：password, login_password\n\n没有导入任何记录。"},
+                   {},
+                   {L"旧记录"}},
+        ImportCase{"NotText",
+                   std::string("name,url,username,password\n\0,,,\n", 32),
+                   L"",
+                   IDYES,
+                   {L"不能导入这个文件：\n%s\n\n文件不是文本（CSV）文件。\n\n没有导入任何记录。"},
+                   {},
+                   {L"旧记录"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// An edit under way when the import begins ends as Esc ends it: nothing of it
+// is stored, and no question about it is asked.
+TEST_F(RecordTransferTest, ImportEndsAnOpenCellEditWithoutStoringIt) {
+  MakeStore(L"pw", kBefore);
+  const std::string file = dir.file("a.csv");
+  WriteBytes(file, "name,username,password\n新,n,p\n");
+  driver.ChooseFiles({Wide(file)}).Answer({IDYES});
+  bool editorShown = false;
+  HWND editorAfter = nullptr;
+  driver
+      .Then([](HWND dlg) {
+        const RECT cell = CellRect(ListOf(dlg), 0, 0);
+        PostClick(ListOf(dlg), POINT{cell.left + 5, (cell.top + cell.bottom) / 2}, false);
+      })
+      .ThenOnSame([&](HWND dlg) {
+        const HWND editor = VisibleEditor(dlg);
+        editorShown = editor != nullptr;
+        ::SetWindowTextW(editor, L"改过的名称");
+        Command(dlg, IDM_IMPORT_RECORDS);
+        editorAfter = VisibleEditor(dlg);
+        CloseDialog(dlg);
+      });
+  RunVaultWindow(driver);
+  EXPECT_TRUE(editorShown);
+  EXPECT_EQ(nullptr, editorAfter);
+  EXPECT_EQ((std::vector<CString>{L"将导入1条记录。\n\n是否导入?", L"已导入1条记录。"}), BoxTexts());
+  EXPECT_EQ((std::vector<Stored>{{"旧记录", "old", "o"}, {"新", "n", "p"}}), StoreContents());
+}
+
+// A store that no longer writes (a damaged vault whose rescue was declined)
+// takes no import, and no file is asked for.
+TEST_F(RecordTransferTest, ImportIntoAStoreThatStoppedWritingStoresNothing) {
+  MakeStore(L"pw", kBefore);
+  g_pStore->StopWriting();
+  const std::string file = dir.file("a.csv");
+  WriteBytes(file, "name,username,password\n新,n,p\n");
+  driver.ChooseFiles({Wide(file)}).Answer({IDYES});
+  RunWithWindow([&](HWND dlg) { Command(dlg, IDM_IMPORT_RECORDS); });
+  EXPECT_TRUE(DialogDriver::FileDialogs().empty());
+  EXPECT_EQ((std::vector<CString>{kImportWritingStoppedMessage}), BoxTexts());
+  EXPECT_EQ(kBefore, StoreContents());
+}
+
+// A disk that takes no write: the one transaction stores nothing, the list
+// shows the store as it is, and the message says that nothing was imported.
+TEST_F(RecordTransferTest, ImportThatTheDiskRefusesStoresNothing) {
+  installFaultVfs();
+  struct UsualLayer {
+    sqlite3_vfs* vfs = sqlite3_vfs_find(nullptr);
+    ~UsualLayer() {
+      delete g_pStore;
+      g_pStore = nullptr;
+      sqlite3_vfs_register(vfs, 1);
+    }
+  } usual;
+  sqlite3_vfs_register(sqlite3_vfs_find(kFaultyCodecVfs), 1);
+  MakeStore(L"pw", kBefore);
+  const std::string file = dir.file("a.csv");
+  WriteBytes(file, "name,username,password\n新,n,p\n");
+  driver.ChooseFiles({Wide(file)}).Answer({IDYES});
+  std::vector<CString> list;
+  bool fired = false;
+  RunWithWindow([&](HWND dlg) {
+    armFault(FaultMode::kDiskFull, 1);
+    Command(dlg, IDM_IMPORT_RECORDS);
+    fired = faultFired();
+    disarmFault();
+    list = ListNames(dlg);
+  });
+  EXPECT_TRUE(fired);
+  EXPECT_EQ((std::vector<CString>{L"将导入1条记录。\n\n是否导入?", kImportFailedMessage}), BoxTexts());
+  EXPECT_EQ((std::vector<CString>{L"旧记录"}), list);
+  EXPECT_EQ(kBefore, StoreContents());
+}
+
+// ---- a file another program holds ------------------------------------------------------
+
+struct BusyCase {
+  const char* name;
+  UINT command;
+  CString box;  // the message, once the wait for the file ran out
+};
+
+void PrintTo(const BusyCase& c, std::ostream* out) { *out << c.name; }
+
+class BusyTest : public RecordTransferTest, public ::testing::WithParamInterface<BusyCase> {};
+
+// While another connection holds the file, neither command changes or
+// writes anything: they say that the file cannot be read just now.
+TEST_P(BusyTest, SaysTheFileCannotBeReadNowAndChangesNothing) {
+  const BusyCase& c = GetParam();
+  MakeStore(L"pw", kBefore);
+  const std::string file = dir.file("a.csv");
+  WriteBytes(file, "name,username,password\n新,n,p\n");
+  const std::string out = dir.file("out.csv");
+  driver.ChooseFiles({Wide(c.command == IDM_IMPORT_RECORDS ? file : out)}).Answer({IDYES});
+  sqlite3* other = openWithKey(DbFile(), "pw");
+  driver
+      .Then([&](HWND dlg) {
+        // Once the window has read the list.
+        EXPECT_EQ(SQLITE_OK, sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr));
+        Command(dlg, c.command);
+        CloseDialog(dlg);
+      })
+      .Then([](HWND dlg) {
+        SetText(dlg, IDC_EXPORT_PASSWORD, L"pw");
+        Click(dlg, IDOK);
+      });
+  RunVaultWindow(driver);
+  sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+  EXPECT_EQ((std::vector<CString>{c.box}), BoxTexts());
+  EXPECT_EQ(kBefore, StoreContents());
+  std::string bytes;
+  EXPECT_FALSE(ReadBytes(out, &bytes));
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, BusyTest,
+                         ::testing::Values(BusyCase{"Import", IDM_IMPORT_RECORDS, kUnreadableNowMessage},
+                                           BusyCase{"Export", IDM_EXPORT_RECORDS, kExportUnreadableMessage}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---- export ---------------------------------------------------------------------------------
+
+const std::vector<Stored> kExported = {
+    {"邮箱", "alice@example.com", "p,w\"1"}, {"银行", "张三", "两行\r\n密码"}, {"空格", "u", " 前后空格 "}};
+
+struct ExportCase {
+  const char* name;
+  const wchar_t* vaultPassword;
+  const wchar_t* typed;  // into the password dialog; null: the dialog is cancelled
+  bool written;
+  CString box;  // the message afterwards (%s: the file's path; empty: none)
+};
+
+void PrintTo(const ExportCase& c, std::ostream* out) { *out << c.name; }
+
+class ExportTest : public RecordTransferTest, public ::testing::WithParamInterface<ExportCase> {};
+
+constexpr const wchar_t* kExported3 = L"已把3条记录导出到：\n%s\n\n这个文件里的密码都是明文。用完后请立即删除它。";
+
+TEST_P(ExportTest, AsksForTheLoginPasswordThenWrites) {
+  const ExportCase& c = GetParam();
+  MakeStore(c.vaultPassword, kExported);
+  const std::string file = dir.file("导出.csv");
+  driver.ChooseFiles({Wide(file)});
+  CString caption;
+  bool warned = false;
+  HWND window = nullptr;
+  driver
+      .Then([&](HWND dlg) {
+        window = dlg;
+        Command(dlg, IDM_EXPORT_RECORDS);
+        CloseDialog(dlg);
+      })
+      .Then([&](HWND dlg) {
+        caption = WindowText(dlg);
+        for (HWND child = ::GetWindow(dlg, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+          if (WindowText(child).Find(L"明文") >= 0 && WindowText(child).Find(L"删除") >= 0) warned = true;
+        }
+        EXPECT_EQ(::GetDlgItem(dlg, IDC_EXPORT_PASSWORD), ::GetFocus());
+        if (c.typed == nullptr) {
+          CloseDialog(dlg);
+          return;
+        }
+        SetText(dlg, IDC_EXPORT_PASSWORD, c.typed);
+        Click(dlg, IDOK);
+      });
+  RunVaultWindow(driver);
+  EXPECT_EQ(CString(L"导出记录"), caption);
+  EXPECT_TRUE(warned);
+
+  std::vector<CString> boxes;
+  if (!c.box.IsEmpty()) {
+    CString text;
+    text.Format(c.box, AsWindowsPath(Wide(file)).GetString());
+    boxes.push_back(text);
+  }
+  EXPECT_EQ(boxes, BoxTexts());
+  std::string bytes;
+  EXPECT_EQ(c.written, ReadBytes(file, &bytes));
+  EXPECT_EQ(c.written ? 1u : 0u, DialogDriver::FileDialogs().size());
+  if (c.written) {
+    const FileDialogRequest& save = DialogDriver::FileDialogs()[0];
+    EXPECT_TRUE(save.save);
+    EXPECT_EQ(CString(L"导出记录"), save.title);
+    EXPECT_EQ(window, save.owner);
+    EXPECT_EQ(CString(L"zarvik-导出.csv"), save.fileName);
+    EXPECT_EQ(CString(L"csv"), save.extension);
+    EXPECT_TRUE(save.flags & OFN_OVERWRITEPROMPT);
+    SecretRecords records;
+    ASSERT_TRUE(ReadStoreRecords(&records));
+    SecretBytes expected;
+    BuildCsvExport(records.records(), &expected);
+    EXPECT_EQ(expected.str(), bytes);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Passwords, ExportTest,
+    ::testing::Values(ExportCase{"RightPassword", L"pw", L"pw", true, kExported3},
+                      ExportCase{"RightPasswordWithSpaces", L"pw", L"  pw\t", true, kExported3},
+                      ExportCase{"EmptyForTheBuiltInPassword", ZARVIK_DEFAULT_PASSWORD, L"", true, kExported3},
+                      ExportCase{"WrongPassword", L"pw", L"pW", false, kExportWrongPasswordMessage},
+                      ExportCase{"EmptyIsNotThisPassword", L"pw", L"", false, kExportWrongPasswordMessage},
+                      ExportCase{"TooLong", L"pw", L"pwpwpwpwpwpwpwpwpwpwpwpwpwpwpwpwpw", false,
+                                 kExportWrongPasswordMessage},
+                      ExportCase{"Cancelled", L"pw", nullptr, false, CString()}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---- round trip -------------------------------------------------------------------------------
+
+// Export, then import into an empty vault: the same records, byte for byte.
+TEST_F(RecordTransferTest, ExportThenImportIntoAnEmptyVaultGivesTheSameRecords) {
+  const std::vector<Stored> records = {{"邮箱", "alice@example.com", "p,w\"1"},
+                                       {"银行 \"网银\"", "张三,李四", "两行\r\n密码"},
+                                       {"空格", "u", " 前后空格 "},
+                                       {"𠀀生僻字", "", "只有密码"},
+                                       {"只有用户名", "user", ""}};
+  MakeStore(L"pw", records);
+  const std::string file = dir.file("roundtrip.csv");
+  driver.ChooseFiles({Wide(file)});
+  driver
+      .Then([&](HWND dlg) {
+        Command(dlg, IDM_EXPORT_RECORDS);
+        CloseDialog(dlg);
+      })
+      .Then([](HWND dlg) {
+        SetText(dlg, IDC_EXPORT_PASSWORD, L"pw");
+        Click(dlg, IDOK);
+      });
+  RunVaultWindow(driver);
+  ASSERT_EQ(1u, BoxTexts().size());
+
+  CloseStore();
+  ASSERT_EQ(0, std::remove(DbFile().c_str()));
+  MakeStore(L"另一个", {});
+  driver.ChooseFiles({Wide(file)}).Answer({IDYES});
+  RunWithWindow([&](HWND dlg) { Command(dlg, IDM_IMPORT_RECORDS); });
+  EXPECT_EQ(CString(L"已导入5条记录。"), BoxTexts().back());
+  EXPECT_EQ(records, StoreContents());
+}
+
+}  // namespace

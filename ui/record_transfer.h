@@ -1,0 +1,56 @@
+// Records in and out through CSV files, from the main window's system menu:
+// 导入记录 reads a file that a browser or another keeper exported, asks once
+// with the counts and stores every new record in one transaction; 导出记录
+// asks for the login password again and writes every record to a file of
+// the user's choice.
+#pragma once
+
+#include "framework/cstring.h"
+
+class CMenu;
+class CVaultDlg;
+
+// The system menu's entries (IDM_IMPORT_RECORDS, IDM_EXPORT_RECORDS).
+constexpr const wchar_t* kImportMenuText = L"导入记录(&I)...";
+constexpr const wchar_t* kExportMenuText = L"导出记录(&E)...";
+
+// The question before an import. %d: the records to be added; the lines of
+// skipped rows and of texts not kept follow it where any were counted.
+constexpr const wchar_t* kImportQuestionFormat = L"将导入%d条记录。%s\n\n是否导入?";
+// No row of the file adds a record; the same lines follow.
+constexpr const wchar_t* kNothingToImportFormat = L"文件里没有可以导入的新记录，什么都没有改动。%s";
+// %d: the records stored.
+constexpr const wchar_t* kImportedMessage = L"已导入%d条记录。";
+constexpr const wchar_t* kImportFailedMessage = L"导入失败：密码文件没能写入。没有导入任何记录，密码文件保持原样。";
+// The store refuses every write in this run (a damaged file whose rescue
+// was declined, a file changed outside this window).
+constexpr const wchar_t* kImportWritingStoppedMessage =
+    L"这次运行不能再写入密码文件（它已损坏，或者在这个窗口之外被修改过），所以不能导入记录。\n\n"
+    L"什么都没有改动。";
+// After an export. %d, %s: the records written, the file's path.
+constexpr const wchar_t* kExportedMessage =
+    L"已把%d条记录导出到：\n%s\n\n这个文件里的密码都是明文。用完后请立即删除它。";
+// %s: the file's path.
+constexpr const wchar_t* kExportNotWrittenMessage =
+    L"没能写入文件：\n%s\n\n没有写出任何文件（可能没有写入权限，或者磁盘已满）。";
+
+// The name the save-file dialog offers.
+constexpr const wchar_t* kExportFileName = L"zarvik-导出.csv";
+
+class CRecordTransfer {
+ public:
+  // Adds the two entries to the window's system menu, at its end.
+  static void AddSystemMenuEntries(CMenu* systemMenu);
+  // Runs the command of a system-menu id (low four bits cleared); FALSE
+  // when it is neither of the two.
+  static BOOL RunSystemCommand(CVaultDlg& window, UINT id);
+
+  static void Import(CVaultDlg& window);
+  static void Export(CVaultDlg& window);
+
+ private:
+  // Ends an open cell editor as Esc does: nothing of its text is stored.
+  static void EndCellEdit(CVaultDlg& window);
+  // Reads the store into the list again, in the keyword's order.
+  static void ReloadList(CVaultDlg& window);
+};
