@@ -13,6 +13,7 @@
 //
 // Usage: lock_bench [N]   (record count; 10000 by default)
 #include "bench_support.h"
+#include "bench_vault.h"
 #include "codec/wiping_allocator.h"
 #include "framework/cstring_array.h"
 #include "res/resource.h"
@@ -137,24 +138,8 @@ int main(int argc, char** argv) {
   installWipingAllocator();
   INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_WIN95_CLASSES};
   InitCommonControlsEx(&controls);
-  const CString folder = makeScratchFolder(L"lock-bench");
-  if (folder.IsEmpty()) {
-    std::printf("lock_bench: cannot make a scratch folder under the temporary folder\n");
-    return 1;
-  }
-  g_strDataFolder = folder;
-  g_strDbPath = folder + L"\\mydb.dat";
-  g_pStore = new CPasswordStore(g_strDbPath, kPassword);
-  CStringArray unused;
-  bool made = g_pStore->WriteMarker() && g_pStore->RunStatement("begin", {}, unused, FALSE);
-  for (int i = 0; made && i < records; ++i) {
-    made = g_pStore->InsertRecord(recordName(i), L"user@example.com", L"p@ss-word-九月") != 0;
-  }
-  made = made && g_pStore->RunStatement("commit", {}, unused, FALSE);
-  if (!made) {
-    std::printf("lock_bench: could not store the records\n");
-    return 1;
-  }
+  const CString folder = makeBenchVault("lock_bench", L"lock-bench", kPassword, records, recordName);
+  if (folder.IsEmpty()) return 1;
 
   const HHOOK hook = SetWindowsHookExW(WH_CBT, watchShowing, nullptr, GetCurrentThreadId());
   {

@@ -12,6 +12,7 @@
 // Usage: window_bench [--wiping] [N]   (record count; 10000 by default;
 // --wiping: the engine as the program configures it at start-up)
 #include "bench_support.h"
+#include "bench_vault.h"
 #include "codec/wiping_allocator.h"
 #include "framework/cstring.h"
 #include "framework/cstring_array.h"
@@ -210,24 +211,8 @@ int main(int argc, char** argv) {
   INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_WIN95_CLASSES};
   InitCommonControlsEx(&controls);
 
-  const CString folder = makeScratchFolder(L"window-bench");
-  if (folder.IsEmpty()) {
-    std::printf("window_bench: cannot make a scratch folder under the temporary folder\n");
-    return 1;
-  }
-  g_strDataFolder = folder;
-  g_strDbPath = folder + L"\\mydb.dat";
-  g_pStore = new CPasswordStore(g_strDbPath, kPassword);
-  CStringArray unused;
-  bool made = g_pStore->WriteMarker() && g_pStore->RunStatement("begin", {}, unused, FALSE);
-  for (int i = 0; made && i < g_records; ++i) {
-    made = g_pStore->InsertRecord(recordName(i), L"user@example.com", L"p@ss-word-九月") != 0;
-  }
-  made = made && g_pStore->RunStatement("commit", {}, unused, FALSE);
-  if (!made) {
-    std::printf("window_bench: could not store the records\n");
-    return 1;
-  }
+  const CString folder = makeBenchVault("window_bench", L"window-bench", kPassword, g_records, recordName);
+  if (folder.IsEmpty()) return 1;
 
   {
     CVaultDlg window;

@@ -19,52 +19,16 @@ namespace {
 
 const char kSecret[] = "bound-only-S3cret-7f2c-never-stored";
 
-std::set<void*> g_live;  // every block the engine holds from its allocator
-
-void* trackingMalloc(int n) {
-  void* p = engineOwnAllocator().xMalloc(n);
-  if (p != nullptr) g_live.insert(p);
-  return p;
-}
-
-void trackingFree(void* p) {
-  g_live.erase(p);
-  engineOwnAllocator().xFree(p);
-}
-
-void* trackingRealloc(void* p, int n) {
-  void* moved = engineOwnAllocator().xRealloc(p, n);
-  if (moved != nullptr) {
-    g_live.erase(p);
-    g_live.insert(moved);
-  }
-  return moved;
-}
-
 // The blocks the engine holds right now that carry the secret, or all of it
 // but its first 8 bytes (where a block kept for reuse gets its link).
-int liveBlocksWithSecret() {
-  int found = 0;
-  const char* tail = kSecret + 8;
-  for (void* p : g_live) {
-    const char* bytes = static_cast<const char*>(p);
-    const int size = engineOwnAllocator().xSize(p);
-    if (std::search(bytes, bytes + size, tail, tail + std::strlen(tail)) != bytes + size) ++found;
-  }
-  return found;
-}
+int liveBlocksWithSecret() { return liveEngineBlocksHolding(kSecret + 8); }
 
 class OpenConnectionWipeTest : public ::testing::Test {
  protected:
   // The tracking sits beneath the program's configuration, as the C
   // library's allocator does in the program.
   static void SetUpTestSuite() {
-    replaceEngineAllocator([](sqlite3_mem_methods own) {
-      own.xMalloc = trackingMalloc;
-      own.xFree = trackingFree;
-      own.xRealloc = trackingRealloc;
-      return own;
-    });
+    trackLiveEngineBlocks();
     ASSERT_EQ(SQLITE_OK, installWipingAllocator());
   }
 
@@ -100,9 +64,9 @@ TEST_F(OpenConnectionWipeTest, TheEngineStoppedHoldsNoBlockOfItsAllocator) {
   std::vector<Record> read;
   EXPECT_TRUE(readRecords(db, &read));
   sqlite3_close(db);
-  ASSERT_FALSE(g_live.empty());  // blocks kept for reuse
+  ASSERT_FALSE(liveEngineBlocks().empty());  // blocks kept for reuse
   ASSERT_EQ(SQLITE_OK, sqlite3_shutdown());
-  EXPECT_TRUE(g_live.empty()) << g_live.size() << " blocks";
+  EXPECT_TRUE(liveEngineBlocks().empty()) << liveEngineBlocks().size() << " blocks";
   ASSERT_EQ(SQLITE_OK, sqlite3_initialize());
 }
 

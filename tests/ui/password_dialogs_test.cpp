@@ -11,6 +11,7 @@
 #include "ui/record_texts.h"
 #include "ui/set_password_dlg.h"
 #include "ui/ui_fixture.h"
+#include "ui/when_ready.h"
 #include "zarvik_settings.h"
 
 #include <direct.h>
@@ -218,34 +219,6 @@ TEST_F(LoginDialogTest, RightPasswordAfterSixWrongOnesStillOpens) {
   EXPECT_EQ(IDOK, login.DoModal());
   EXPECT_EQ(CString(ZARVIK_MARKER), Marker());
 }
-
-// Runs an action once, from whatever message loop runs on this thread, as
-// soon as a condition holds (checked on a thread timer).
-class WhenReady {
- public:
-  WhenReady(std::function<bool()> ready, std::function<void()> action) {
-    s_ready = std::move(ready);
-    s_action = std::move(action);
-    m_timer = ::SetTimer(nullptr, 0, 10, Check);
-  }
-  ~WhenReady() {
-    ::KillTimer(nullptr, m_timer);
-    s_ready = nullptr;
-    s_action = nullptr;
-  }
-  WhenReady(const WhenReady&) = delete;
-  WhenReady& operator=(const WhenReady&) = delete;
-
- private:
-  static void CALLBACK Check(HWND, UINT, UINT_PTR, DWORD) {
-    if (!s_ready || !s_ready()) return;
-    s_ready = nullptr;
-    s_action();
-  }
-  static inline std::function<bool()> s_ready;
-  static inline std::function<void()> s_action;
-  UINT_PTR m_timer;
-};
 
 // Keystrokes as the platform queues them for the window with the focus.
 void Type(HWND window, const wchar_t* text) {

@@ -22,39 +22,6 @@ namespace {
 constexpr int kRecords = 30;
 const wchar_t kPassword[] = L"pw-Mem-Lock-5e1";
 
-std::set<void*> g_live;  // every block the engine holds from its allocator
-
-void* trackingMalloc(int n) {
-  void* p = engineOwnAllocator().xMalloc(n);
-  if (p != nullptr) g_live.insert(p);
-  return p;
-}
-
-void trackingFree(void* p) {
-  g_live.erase(p);
-  engineOwnAllocator().xFree(p);
-}
-
-void* trackingRealloc(void* p, int n) {
-  void* moved = engineOwnAllocator().xRealloc(p, n);
-  if (moved != nullptr) {
-    g_live.erase(p);
-    g_live.insert(moved);
-  }
-  return moved;
-}
-
-// The blocks the engine holds right now that carry `bytes`.
-int LiveBlocksWith(const std::string& bytes) {
-  int found = 0;
-  for (void* p : g_live) {
-    const char* block = static_cast<const char*>(p);
-    const int size = engineOwnAllocator().xSize(p);
-    if (std::search(block, block + size, bytes.begin(), bytes.end()) != block + size) ++found;
-  }
-  return found;
-}
-
 // Each record's three texts as the engine's pages hold them (UTF-8).
 std::vector<std::string> RecordTexts() {
   std::vector<std::string> texts;
@@ -79,8 +46,8 @@ std::string KeyBytes() {
 
 // The records' texts and the key found in the engine's blocks.
 int VaultTextsInEngine(const std::vector<std::string>& texts, const std::string& key) {
-  int found = LiveBlocksWith(key);
-  for (const std::string& text : texts) found += LiveBlocksWith(text);
+  int found = liveEngineBlocksHolding(key);
+  for (const std::string& text : texts) found += liveEngineBlocksHolding(text);
   return found;
 }
 
@@ -89,12 +56,7 @@ class VaultLockMemoryTest : public UiTest {
   // The tracking sits beneath the program's configuration, as the C
   // library's allocator does in the program.
   static void SetUpTestSuite() {
-    replaceEngineAllocator([](sqlite3_mem_methods own) {
-      own.xMalloc = trackingMalloc;
-      own.xFree = trackingFree;
-      own.xRealloc = trackingRealloc;
-      return own;
-    });
+    trackLiveEngineBlocks();
     ASSERT_EQ(SQLITE_OK, installWipingAllocator());
   }
 };

@@ -12,6 +12,7 @@
 #include "ui/clipboard_guard.h"
 #include "ui/vault_window_run.h"
 #include "ui/vault_window_view.h"
+#include "ui/when_ready.h"
 
 #include <wtsapi32.h>
 
@@ -20,34 +21,6 @@
 namespace {
 
 constexpr DWORD kPatienceMilliseconds = 30000;
-
-// Runs `action` on the thread's loop, whichever it is, once `ready` holds;
-// a test that never gets there fails at its own end (steps left).
-class WhenReady {
- public:
-  WhenReady(std::function<bool()> ready, std::function<void()> action) {
-    s_ready = std::move(ready);
-    s_action = std::move(action);
-    m_timer = ::SetTimer(nullptr, 0, 10, Check);
-  }
-  ~WhenReady() {
-    ::KillTimer(nullptr, m_timer);
-    s_ready = nullptr;
-    s_action = nullptr;
-  }
-  WhenReady(const WhenReady&) = delete;
-  WhenReady& operator=(const WhenReady&) = delete;
-
- private:
-  static void CALLBACK Check(HWND, UINT, UINT_PTR, DWORD) {
-    if (!s_ready || !s_ready()) return;
-    s_ready = nullptr;
-    s_action();
-  }
-  static inline std::function<bool()> s_ready;
-  static inline std::function<void()> s_action;
-  UINT_PTR m_timer;
-};
 
 CString ClipboardText() {
   CString text;
