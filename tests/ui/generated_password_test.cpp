@@ -18,8 +18,6 @@ void PrintTo(const GenerateCase& c, std::ostream* out) { *out << c.name; }
 
 class GeneratedPasswordTest : public VaultWindowRun, public ::testing::WithParamInterface<GenerateCase> {};
 
-POINT Centre(const RECT& rect) { return {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2}; }
-
 TEST_P(GeneratedPasswordTest, MenuPutsAPasswordIntoTheEditorThatEnterStores) {
   const GenerateCase& c = GetParam();
   Store({{L"网上银行", L"alice"}});

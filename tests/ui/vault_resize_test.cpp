@@ -13,15 +13,6 @@
 
 namespace {
 
-int TestDpi() {
-  const char* dpi = std::getenv("ZARVIK_TEST_DPI");
-  return dpi ? std::atoi(dpi) : USER_DEFAULT_SCREEN_DPI;
-}
-
-int AtTestDpi(int pixels) { return ::MulDiv(pixels, TestDpi(), USER_DEFAULT_SCREEN_DPI); }
-
-POINT Centre(const RECT& rect) { return {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2}; }
-
 RECT WindowRect(HWND window) {
   RECT rect{};
   ::GetWindowRect(window, &rect);

@@ -11,15 +11,6 @@
 
 namespace {
 
-int TestDpi() {
-  const char* dpi = std::getenv("ZARVIK_TEST_DPI");
-  return dpi ? std::atoi(dpi) : USER_DEFAULT_SCREEN_DPI;
-}
-
-int AtTestDpi(int pixels) { return ::MulDiv(pixels, TestDpi(), USER_DEFAULT_SCREEN_DPI); }
-
-POINT Centre(const RECT& rect) { return {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2}; }
-
 // `inner` is centred on `outer`, give or take the pixel that halving loses.
 void ExpectCentredOn(const RECT& outer, const RECT& inner) {
   EXPECT_NEAR(Centre(outer).x, Centre(inner).x, 1);

@@ -7,9 +7,20 @@
 
 #include <commctrl.h>
 
+#include <cstdlib>
 #include <vector>
 
 inline HWND ListOf(HWND dialog) { return ::GetDlgItem(dialog, IDC_RECORD_LIST); }
+
+// The DPI the suite runs at (ZARVIK_TEST_DPI; 96 unless set), and a length
+// at 96 DPI scaled to it.
+inline int TestDpi() {
+  const char* dpi = std::getenv("ZARVIK_TEST_DPI");
+  return dpi ? std::atoi(dpi) : USER_DEFAULT_SCREEN_DPI;
+}
+inline int AtTestDpi(int pixels) { return ::MulDiv(pixels, TestDpi(), USER_DEFAULT_SCREEN_DPI); }
+
+inline POINT Centre(const RECT& rect) { return {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2}; }
 
 // The cell's rectangle in the list's client coordinates.
 inline RECT CellRect(HWND list, int row, int column) {
