@@ -1,6 +1,6 @@
 // The main window's own work on many stored records: its record list filled
-// from the store (the store's read and the list's inserts shown apart), one
-// keyword ordering, and one reload. The window runs modally as in the
+// from the store (an empty list fills while the store reads; the read alone
+// is shown beside it), one keyword ordering, and one reload. The window runs modally as in the
 // program, on an encrypted store in a scratch folder, and every step is
 // timed from inside its own message loop. Under Wine's null graphics driver
 // nothing is drawn, so the figures are the list control's and the window's
@@ -15,10 +15,10 @@
 #include "bench_vault.h"
 #include "codec/wiping_allocator.h"
 #include "framework/cstring.h"
-#include "framework/cstring_array.h"
 #include "res/resource.h"
 #include "store/password_store.h"
 #include "store/vault_globals.h"
+#include "ui/record_name_reader.h"
 #include "ui/vault_dlg.h"
 
 #include <windows.h>
@@ -125,11 +125,14 @@ class VaultWindowProbe {
                 window.m_list.GetItemCount());
     std::printf("  %-52s %9s %9s\n", "step", "mean ms", "best ms");
 
+    // The list's read alone, on this thread: the row ids and the names.
     const Timing read = timed([] {
-      CStringArray records;
-      g_pStore->ListRecords(records);
+      CRecordNameReader reader(g_pStore, false);
+      std::vector<ListedRecord> batch;
+      while (reader.Next(batch)) {
+      }
     });
-    // The fill from an empty list: the store's read and the list's inserts.
+    // The fill from an empty list: the list's inserts while the store reads.
     Timing fill;
     Timing clearing;
     for (int i = 0; i < kRepetitions; ++i) {
@@ -140,13 +143,8 @@ class VaultWindowProbe {
       window.FillList();
       fill.add(nowMs() - start);
     }
-    Timing insert;
-    insert.total = fill.total - read.total;
-    insert.best = fill.best - read.best;
-    insert.runs = kRepetitions;
-    print("fill (empty list -> all rows)", fill);
-    print("  of it: store read (ListRecords alone)", read);
-    print("  of it: list insert (fill - read)", insert);
+    print("fill (empty list -> all rows, read alongside)", fill);
+    print("  beside it: the store's read alone", read);
     print("clear (free every ROWDATA, delete every row)", clearing);
 
     const Timing reload = timed([&] { SendMessageW(dialog, WM_RELOAD_LIST, 0, 0); });

@@ -2,7 +2,9 @@
 
 #include <utility>
 
-INT_PTR CStringArray::Add(const CString& text) {
+INT_PTR CStringArray::Add(const CString& text) { return Add(CString(text)); }
+
+INT_PTR CStringArray::Add(CString&& text) {
   if (m_items.size() == m_items.capacity()) {
     // The vector would move the texts and free the old block unwiped; short
     // texts live inside that block itself.
@@ -14,7 +16,7 @@ INT_PTR CStringArray::Add(const CString& text) {
     }
     m_items.swap(grown);
   }
-  m_items.push_back(text);
+  m_items.push_back(std::move(text));
   return GetSize() - 1;
 }
 

@@ -27,10 +27,13 @@ class CStringArray {
   // Returns the new element's index. Growing the array leaves no copy of
   // its texts behind in the memory it gives up.
   INT_PTR Add(const CString& text);
+  INT_PTR Add(CString&& text);  // takes the text's buffer over
   void RemoveAll() { m_items.clear(); }
   // RemoveAll, overwriting every text first (CString::SecureEmpty).
   void SecureRemoveAll();
   void Copy(const CStringArray& source);  // becomes an element-wise copy
+  // Trades contents with `other`: no text is copied.
+  void Swap(CStringArray& other) noexcept { m_items.swap(other.m_items); }
 
  private:
   std::vector<CString> m_items;

@@ -65,11 +65,17 @@ int CListCtrl::InsertColumn(int column, const wchar_t* heading, int format, int 
   return static_cast<int>(::SendMessageW(m_hWnd, LVM_INSERTCOLUMNW, column, reinterpret_cast<LPARAM>(&col)));
 }
 
-int CListCtrl::InsertItem(int row, const wchar_t* text) {
+int CListCtrl::InsertItem(int row, const wchar_t* text) { return InsertItem(LVIF_TEXT, row, text, 0, 0, 0, 0); }
+
+int CListCtrl::InsertItem(UINT mask, int row, const wchar_t* text, UINT state, UINT stateMask, int image, LPARAM data) {
   LVITEMW item{};
-  item.mask = LVIF_TEXT;
+  item.mask = mask;
   item.iItem = row;
   item.pszText = const_cast<wchar_t*>(text);
+  item.state = state;
+  item.stateMask = stateMask;
+  item.iImage = image;
+  item.lParam = data;
   return static_cast<int>(::SendMessageW(m_hWnd, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item)));
 }
 

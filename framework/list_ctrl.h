@@ -27,6 +27,10 @@ class CListCtrl : public CWnd {
   CString GetItemText(int row, int column) const;
   BOOL SetItemText(int row, int column, const wchar_t* text);
   DWORD_PTR GetItemData(int row) const;
+  // LVM_GETITEM: what item->mask names, of the row item->iItem.
+  BOOL GetItem(LVITEMW* item) const {
+    return static_cast<BOOL>(::SendMessageW(m_hWnd, LVM_GETITEMW, 0, reinterpret_cast<LPARAM>(item)));
+  }
   BOOL SetItemData(int row, DWORD_PTR data);
   BOOL SetItemState(int row, UINT state, UINT mask);
   // The next row after `start` (-1: from the top) with the LVNI_* flags.
@@ -42,6 +46,9 @@ class CListCtrl : public CWnd {
   int InsertColumn(int column, const wchar_t* heading, int format, int width, int subItem);
   // Inserts a row with `text` in column 0; returns its index, or -1.
   int InsertItem(int row, const wchar_t* text);
+  // The same, with what `mask` (LVIF_*) names of the state, image and item
+  // data set in the one message.
+  int InsertItem(UINT mask, int row, const wchar_t* text, UINT state, UINT stateMask, int image, LPARAM data);
   BOOL DeleteAllItems() { return ListView_DeleteAllItems(m_hWnd); }
   BOOL EnsureVisible(int row, BOOL partialOk) { return ListView_EnsureVisible(m_hWnd, row, partialOk); }
   BOOL Scroll(CSize size) { return ListView_Scroll(m_hWnd, size.cx, size.cy); }

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cwchar>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -20,10 +21,26 @@ CStringArray* g_pResults = nullptr;  // rows of the statement running now; owned
 void CollectRow(void* /*context*/, int count, const char* const* values, const int* lengths) {
   for (int i = 0; i < count; ++i) {
     CString cell = Utf8ToWide(values[i], lengths[i]);
-    g_pResults->Add(cell);
+    g_pResults->Add(std::move(cell));
+    // A short text stays behind in the moved-from cell's own buffer.
     cell.SecureEmpty();
   }
 }
+
+// Hands on, of a row of every record, the row id and the name: the engine
+// has read the other cells (a damaged page under them is found), but they
+// stay in it.
+struct NameForwarding {
+  RowCallback onRecord;
+  void* context;
+};
+
+void ForwardIdAndName(void* forwarding, int count, const char* const* values, const int* lengths) {
+  const NameForwarding* to = static_cast<const NameForwarding*>(forwarding);
+  to->onRecord(to->context, count < 2 ? count : 2, values, lengths);
+}
+
+constexpr const char* kEveryRecord = "select ROWID,passwordname,username,password from password";
 
 const char* ColumnOf(int field) {
   switch (field) {
@@ -83,17 +100,17 @@ BOOL CPasswordStore::RunStatement(const char* sql, std::initializer_list<CString
   std::vector<std::string> utf8;
   utf8.reserve(params.size());
   for (const CString& p : params) utf8.push_back(WideToUtf8(p));
-  g_pResults->SecureRemoveAll();
-  bool ok = false;
-  if (!collect) {
-    ok = ExecStatement(sql, utf8);
-  } else {
-    ok = QueryStatement(sql, utf8, CollectRow, nullptr);
-    out.Copy(*g_pResults);
-    // Only the caller keeps the rows; it decides when they go.
-    g_pResults->SecureRemoveAll();
-  }
+  const bool ok = collect ? QueryInto(sql, utf8, out) : ExecStatement(sql, utf8);
   for (std::string& text : utf8) WipeText(text);
+  return ok;
+}
+
+bool CPasswordStore::QueryInto(const char* sql, const std::vector<std::string>& params, CStringArray& out) {
+  g_pResults->SecureRemoveAll();
+  const bool ok = QueryStatement(sql, params, CollectRow, nullptr);
+  // Only the caller keeps the rows, uncopied; it decides when they go.
+  out.SecureRemoveAll();
+  out.Swap(*g_pResults);
   return ok;
 }
 
@@ -109,8 +126,14 @@ int CPasswordStore::InsertRecord(const CString& name, const CString& userName, c
 
 BOOL CPasswordStore::ListRecords(CStringArray& out) { return ReadAllRecords(out) == kReadComplete; }
 
-ReadOutcome CPasswordStore::ReadAllRecords(CStringArray& out) {
-  const bool read = RunStatement("select ROWID,passwordname,username,password from password", {}, out, TRUE);
+ReadOutcome CPasswordStore::ReadAllRecords(CStringArray& out) { return JudgeRead(QueryInto(kEveryRecord, {}, out)); }
+
+ReadOutcome CPasswordStore::ReadRecordNames(RowCallback onRecord, void* context) {
+  NameForwarding forwarding{onRecord, context};
+  return JudgeRead(QueryStatement(kEveryRecord, {}, ForwardIdAndName, &forwarding));
+}
+
+ReadOutcome CPasswordStore::JudgeRead(bool read) {
   const int failure = LastResultCode();
   if (!read && failure != SQLITE_CORRUPT && failure != SQLITE_NOTADB) return kReadUnavailable;
   // The engine's verdict of damage stands only for a file that is still this

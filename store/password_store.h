@@ -10,9 +10,12 @@
 
 #include "framework/cstring.h"
 #include "framework/cstring_array.h"
+#include "store/engine_access.h"
 #include "store/vault_rescue.h"
 
 #include <initializer_list>
+#include <string>
+#include <vector>
 
 // Field indexes: the record list's column indexes.
 enum RecordField { kFieldName = 0, kFieldUserName = 1, kFieldPassword = 2 };
@@ -56,6 +59,11 @@ class CPasswordStore {
   // The same, telling why a read that stopped short failed; out holds the
   // records read before it stopped.
   ReadOutcome ReadAllRecords(CStringArray& out);
+  // Every record as the list shows it: onRecord gets, on the calling thread
+  // as the engine reads them, two cells a record (row id in decimal, name;
+  // UTF-8). The file is read as ReadAllRecords reads it, with the same
+  // verdict; the user names and passwords are not handed out.
+  ReadOutcome ReadRecordNames(RowCallback onRecord, void* context);
   // Sets one field (kFieldName, kFieldUserName or kFieldPassword) of a record.
   BOOL UpdateField(int rowId, int field, const CString& text);
   // Reads the user name or the password of a record; empty when none.
@@ -105,4 +113,8 @@ class CPasswordStore {
   // The one place where a login and a read of the list decide whose vault
   // the file is.
   KeyVerdict JudgeKey();
+  // How a read of every record that did or did not work ended.
+  ReadOutcome JudgeRead(bool read);
+  // Runs a query whose rows go into out, cell after cell.
+  bool QueryInto(const char* sql, const std::vector<std::string>& params, CStringArray& out);
 };

@@ -4,6 +4,7 @@
 #include "framework/image_list.h"
 #include "framework/menu.h"
 #include "framework/message_box.h"
+#include "framework/secure_wipe.h"
 #include "framework/win_app.h"
 #include "res/resource.h"
 #include "store/password_store.h"
@@ -13,6 +14,7 @@
 #include "ui/clipboard_guard.h"
 #include "ui/dpi_scale.h"
 #include "ui/read_failure.h"
+#include "ui/record_name_reader.h"
 #include "ui/record_texts.h"
 #include "ui/record_transfer.h"
 
@@ -20,6 +22,7 @@
 
 #include <climits>
 #include <cwchar>
+#include <unordered_map>
 #include <vector>
 
 CString g_strKeyword;
@@ -36,6 +39,9 @@ constexpr DWORD kEditorStyle = WS_CHILD | WS_BORDER | ES_MULTILINE | ES_AUTOVSCR
 constexpr int kNoRowData = INT_MIN;
 // RowsOrigin() of a list without rows.
 constexpr int kNoOrigin = INT_MIN;
+// Room for the names of nearly all rows, read in one message with the row's
+// data; a longer name is read again whole.
+constexpr int kNameProbeLength = 256;
 
 // What one keyword ordering compares: whether each row's name, as it stood
 // when the ordering began (by the row's nIndex), holds the keyword. Each
@@ -44,6 +50,13 @@ struct KeywordOrdering {
   bool keyword;
   std::vector<bool> matches;
 };
+
+// Whether a row's name holds the keyword, as the search field compares
+// them: in lower case. Lowers name.
+bool HoldsKeyword(CString& name) {
+  name.MakeLower();
+  return name.Find(g_strKeyword) >= 0;
+}
 
 int CALLBACK CompareRows(LPARAM first, LPARAM second, LPARAM sortData) {
   const ROWDATA* a = reinterpret_cast<const ROWDATA*>(first);
@@ -88,6 +101,7 @@ BEGIN_MESSAGE_MAP(CVaultDlg, CDialog)
   ON_NOTIFY(NM_CUSTOMDRAW, IDC_RECORD_LIST, &CVaultDlg::OnCustomDrawList)
   ON_NOTIFY(LVN_KEYDOWN, IDC_RECORD_LIST, &CVaultDlg::OnKeyDownList)
   ON_NOTIFY(NM_SETFOCUS, IDC_RECORD_LIST, &CVaultDlg::OnSetFocusList)
+  ON_NOTIFY(LVN_DELETEALLITEMS, IDC_RECORD_LIST, &CVaultDlg::OnDeleteAllRows)
   ON_MESSAGE(WM_CONTEXTMENU, &CVaultDlg::OnContextMenu)
   ON_MESSAGE(WM_SIZE, &CVaultDlg::OnSizeWindow)
   ON_MESSAGE(WM_GETMINMAXINFO, &CVaultDlg::OnGetMinMaxInfo)
@@ -164,12 +178,23 @@ void CVaultDlg::ClearList() {
   m_list.DeleteAllItems();
 }
 
-void CVaultDlg::InsertRow(int row, const wchar_t* name, const wchar_t* userName, const wchar_t* password, int rowId) {
-  row = m_list.InsertItem(row, name);
-  if (row < 0) return;
+// Each row's data is freed by ClearList: the list need not tell of every
+// row it deletes, which costs a long list's clearing half its time.
+void CVaultDlg::OnDeleteAllRows(NMHDR*, LRESULT* pResult) { *pResult = TRUE; }
+
+int CVaultDlg::InsertRow(int row, const wchar_t* name, const wchar_t* userName, const wchar_t* password, int rowId) {
+  // The row's data goes in with its name: set apart, each row would cost the
+  // list a second round of change notices, a third of a long list's fill.
+  ROWDATA* data = new ROWDATA{row, rowId};
+  row = m_list.InsertItem(LVIF_TEXT | LVIF_PARAM, row, name, 0, 0, 0, reinterpret_cast<LPARAM>(data));
+  if (row < 0) {
+    delete data;
+    return -1;
+  }
+  data->nIndex = row;
   m_list.SetItemText(row, 1, userName);
   m_list.SetItemText(row, 2, password);
-  m_list.SetItemData(row, reinterpret_cast<DWORD_PTR>(new ROWDATA{row, rowId}));
+  return row;
 }
 
 void CVaultDlg::FillList() { AnswerRead(ReadRows()); }
@@ -184,31 +209,53 @@ void CVaultDlg::AnswerRead(ReadOutcome outcome) {
   }
 }
 
-ReadOutcome CVaultDlg::ReadRows() {
-  CStringArray records;
-  const ReadOutcome outcome = g_pStore ? g_pStore->ReadAllRecords(records) : kReadComplete;
-  if (outcome == kReadUnavailable) {
-    // No record may look deleted because another program holds the file.
-    records.SecureRemoveAll();
-    m_bRowsStale = true;
-    ::InvalidateRect(m_list.m_hWnd, nullptr, TRUE);
-    return outcome;
+ReadOutcome CVaultDlg::ReadRows() { return FillRows(nullptr); }
+
+ReadOutcome CVaultDlg::ReadRowsInKeywordOrder() {
+  KeywordOrdering ordering{!g_strKeyword.IsEmpty(), {}};
+  const ReadOutcome outcome = FillRows(ordering.keyword ? &ordering.matches : nullptr);
+  if (outcome != kReadUnavailable && ordering.keyword) {
+    m_list.SortItems(CompareRows, reinterpret_cast<DWORD_PTR>(&ordering));
   }
-  m_bRowsStale = false;
+  return outcome;
+}
+
+ReadOutcome CVaultDlg::FillRows(std::vector<bool>* keywordMatches) {
+  // An empty list (at start-up, after a lock) has no rows to keep should the
+  // read fail: it fills while the file is read. Other rows stay until the
+  // read has ended, and stay if it failed.
+  const bool alongside = m_list.GetItemCount() == 0;
+  CRecordNameReader reader(g_pStore, alongside);
+  if (!alongside && reader.Finish() == kReadUnavailable) return KeepStaleRows();
   // A list that redraws after every insert takes seconds for thousands of
-  // rows; it is drawn once, when they all stand.
+  // rows; it is drawn once, when they all stand. It keeps the names, and
+  // masks for the user names and passwords, which the read never handed on.
   m_list.SendMessage(WM_SETREDRAW, FALSE);
   ClearList();
-  for (int first = 0, n = 0; first + 3 < records.GetSize(); first += 4, ++n) {
-    int rowId = 0;
-    if (swscanf(records[first], L"%d", &rowId) != 1) rowId = 0;
-    InsertRow(n, records[first + 1], kListMask, kListMask, rowId);
+  int row = 0;
+  for (std::vector<ListedRecord> batch; reader.Next(batch);) {
+    for (ListedRecord& record : batch) {
+      if (InsertRow(row, record.name, kListMask, kListMask, record.rowId) < 0) continue;
+      ++row;
+      // Each row's data holds its index as inserted: the keyword's order
+      // needs nothing more of the list.
+      if (keywordMatches) keywordMatches->push_back(HoldsKeyword(record.name));
+    }
   }
-  // The list keeps only names and masks; the user names and passwords read go.
-  records.SecureRemoveAll();
+  const ReadOutcome outcome = reader.Finish();
+  // No record may look deleted because another program holds the file.
+  if (outcome == kReadUnavailable) ClearList();
   m_list.SendMessage(WM_SETREDRAW, TRUE);
+  if (outcome == kReadUnavailable) return KeepStaleRows();
+  m_bRowsStale = false;
   ::InvalidateRect(m_list.m_hWnd, nullptr, TRUE);
   return outcome;
+}
+
+ReadOutcome CVaultDlg::KeepStaleRows() {
+  m_bRowsStale = true;
+  ::InvalidateRect(m_list.m_hWnd, nullptr, TRUE);
+  return kReadUnavailable;
 }
 
 BOOL CVaultDlg::RefuseStaleRows() {
@@ -248,10 +295,9 @@ void CVaultDlg::OnTimer(UINT_PTR id) {
 }
 
 ReadOutcome CVaultDlg::ReadStaleRowsAgain() {
-  const ReadOutcome outcome = ReadRows();
-  if (outcome == kReadUnavailable) return outcome;
   // The greyed rows stood in the keyword's order; the rows read stand so too.
-  if (!g_strKeyword.IsEmpty()) OrderByKeyword();
+  const ReadOutcome outcome = ReadRowsInKeywordOrder();
+  if (outcome == kReadUnavailable) return outcome;
   AnswerRead(outcome);
   return outcome;
 }
@@ -364,6 +410,23 @@ int CVaultDlg::FindRecordRow(int rowId, int hint) const {
   return -1;
 }
 
+std::vector<int> CVaultDlg::FindRecordRows(const std::vector<int>& rowIds) const {
+  std::unordered_map<int, int> rowOf;
+  for (int rowId : rowIds) rowOf.emplace(rowId, -1);
+  const int count = m_list.GetItemCount();
+  for (int row = 0, found = 0; row < count && found < static_cast<int>(rowOf.size()); ++row) {
+    const ROWDATA* data = RowData(row);
+    const auto wanted = data ? rowOf.find(data->nRowId) : rowOf.end();
+    if (wanted == rowOf.end() || wanted->second >= 0) continue;
+    wanted->second = row;
+    ++found;
+  }
+  std::vector<int> rows;
+  rows.reserve(rowIds.size());
+  for (int rowId : rowIds) rows.push_back(rowOf[rowId]);
+  return rows;
+}
+
 void CVaultDlg::OnClickList(NMHDR* pNMHDR, LRESULT* pResult) {
   NMITEMACTIVATE click = *reinterpret_cast<NMITEMACTIVATE*>(pNMHDR);
   *pResult = 0;
@@ -474,14 +537,25 @@ void CVaultDlg::OnChangeKeyword() {
 void CVaultDlg::OrderByKeyword() {
   const int count = m_list.GetItemCount();
   KeywordOrdering ordering{!g_strKeyword.IsEmpty(), std::vector<bool>(static_cast<size_t>(count))};
+  // One message a row for its data and its name: a long list is ordered at
+  // every key typed in the search field.
+  wchar_t buffer[kNameProbeLength];
   for (int row = 0; row < count; ++row) {
-    RowData(row)->nIndex = row;
-    if (ordering.keyword) {
-      CString name = m_list.GetItemText(row, 0);
-      name.MakeLower();
-      ordering.matches[row] = name.Find(g_strKeyword) >= 0;
-    }
+    LVITEMW item{};
+    item.mask = LVIF_PARAM | (ordering.keyword ? LVIF_TEXT : 0);
+    item.iItem = row;
+    item.pszText = buffer;
+    item.cchTextMax = kNameProbeLength;
+    buffer[0] = L'\0';
+    if (!m_list.GetItem(&item)) continue;
+    reinterpret_cast<ROWDATA*>(item.lParam)->nIndex = row;
+    if (!ordering.keyword) continue;
+    // A name that fills the buffer may go on beyond it.
+    CString name =
+        std::wcslen(item.pszText) + 1 < kNameProbeLength ? CString(item.pszText) : m_list.GetItemText(row, 0);
+    ordering.matches[row] = HoldsKeyword(name);
   }
+  SecureWipe(buffer, sizeof(buffer));
   m_list.SortItems(CompareRows, reinterpret_cast<DWORD_PTR>(&ordering));
 }
 

@@ -12,6 +12,8 @@
 #include "ui/vault_layout.h"
 #include "ui/vault_lock.h"
 
+#include <vector>
+
 // Posted to the main window to reload the list from the store; no parameters.
 #define WM_RELOAD_LIST (WM_USER + 100)
 // Sent by a cell editor to its list's parent before an edit begins or is
@@ -74,6 +76,7 @@ class CVaultDlg : public CDialog {
   // The keyboard (vault_keys.cpp).
   afx_msg void OnKeyDownList(NMHDR* pNMHDR, LRESULT* pResult);
   afx_msg void OnSetFocusList(NMHDR* pNMHDR, LRESULT* pResult);
+  afx_msg void OnDeleteAllRows(NMHDR* pNMHDR, LRESULT* pResult);
   afx_msg LRESULT OnContextMenu(WPARAM window, LPARAM point);
   // The size (vault_resize.cpp): WM_SIZE (type, client width and height)
   // lays the parts out; WM_GETMINMAXINFO (0, MINMAXINFO*) keeps the design's
@@ -97,8 +100,14 @@ class CVaultDlg : public CDialog {
   void FillList();
   // Reads every record into the rows, in store order. A read that meets a
   // busy file (kReadUnavailable) keeps the rows that were shown, marked as
-  // not current, until a read works.
+  // not current, until a read works. An empty list fills while the file is
+  // read (CRecordNameReader); a read that fails part way leaves it empty.
   ReadOutcome ReadRows();
+  // The same, the rows read then in the keyword's order, as typing the
+  // keyword puts them.
+  ReadOutcome ReadRowsInKeywordOrder();
+  // Marks the rows shown as not current; returns kReadUnavailable.
+  ReadOutcome KeepStaleRows();
   // Tells the user about a read that stopped short, and does what the
   // answer asks (read again after a rescue, or end the window).
   void AnswerRead(ReadOutcome outcome);
@@ -120,8 +129,12 @@ class CVaultDlg : public CDialog {
   // Appends the new-record row with its placeholders.
   void AppendNewRecordRow();
   // Inserts row `row` with `name` in column 0, `userName` and `password` in
-  // columns 1 and 2, and a new ROWDATA {row, rowId}.
-  void InsertRow(int row, const wchar_t* name, const wchar_t* userName, const wchar_t* password, int rowId);
+  // columns 1 and 2, and a new ROWDATA {row, rowId}; returns the row's
+  // index, or -1 when the list took none.
+  int InsertRow(int row, const wchar_t* name, const wchar_t* userName, const wchar_t* password, int rowId);
+  // ReadRows, noting of each row read whether its name holds the keyword
+  // (by the row's index; none noted when keywordMatches is null).
+  ReadOutcome FillRows(std::vector<bool>* keywordMatches);
   ROWDATA* RowData(int row) const { return reinterpret_cast<ROWDATA*>(m_list.GetItemData(row)); }
   bool IsNewRecordRow(int row) const;
   // The new-record row's index, or -1 when there is none.
@@ -131,6 +144,8 @@ class CVaultDlg : public CDialog {
   // The row of the record with this row id (-1: the new-record row), looked
   // for first at `hint`; -1 when no row holds it.
   int FindRecordRow(int rowId, int hint) const;
+  // The rows of records `rowIds`, in one pass over the list (-1: not there).
+  std::vector<int> FindRecordRows(const std::vector<int>& rowIds) const;
 
   // Where a button last went down on the list, noted before the list handles
   // the press: the list may scroll the row pressed into view before it

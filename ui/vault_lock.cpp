@@ -273,16 +273,22 @@ void CVaultLock::Reopen() {
   m_state = State::kOpen;
   m_bClosed = false;
   CListCtrl& list = m_window.m_list;
-  const ReadOutcome outcome = m_window.ReadRows();
-  // The field's change orders the rows by the keyword.
+  // The keyword goes back over the empty list; the rows read then stand in
+  // its order.
   if (!m_view.search.IsEmpty()) m_window.GetDlgItem(IDC_SEARCH)->SetWindowText(m_view.search);
-  for (int rowId : m_view.selectedRowIds) {
-    const int row = rowId == kNoRow ? -1 : m_window.FindRecordRow(rowId, -1);
-    if (row >= 0) list.SetItemState(row, LVIS_SELECTED, LVIS_SELECTED);
+  const ReadOutcome outcome = m_window.ReadRowsInKeywordOrder();
+  // One pass over a long list finds them all: the selected rows, then the
+  // focused one and the top one.
+  std::vector<int> rowIds = m_view.selectedRowIds;
+  rowIds.push_back(m_view.focusedRowId);
+  rowIds.push_back(m_view.topRowId);
+  const std::vector<int> rows = m_window.FindRecordRows(rowIds);
+  const int top = rows.back();
+  const int focused = rows[rows.size() - 2];
+  for (size_t i = 0; i + 2 < rows.size(); ++i) {
+    if (rows[i] >= 0) list.SetItemState(rows[i], LVIS_SELECTED, LVIS_SELECTED);
   }
-  const int focused = m_view.focusedRowId == kNoRow ? -1 : m_window.FindRecordRow(m_view.focusedRowId, -1);
   if (focused >= 0) list.SetItemState(focused, LVIS_FOCUSED, LVIS_FOCUSED);
-  const int top = m_view.topRowId == kNoRow ? -1 : m_window.FindRecordRow(m_view.topRowId, -1);
   CRect first;
   if (top >= 0 && list.GetItemRect(0, first, LVIR_BOUNDS)) {
     list.Scroll(CSize(0, (top - list.GetTopIndex()) * first.Height()));

@@ -12,6 +12,8 @@
 
 #include <cstdio>
 #include <random>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -65,6 +67,24 @@ TEST_F(PasswordStoreTest, RecordsComeBackInInsertionOrderWithTheirRowIds) {
     EXPECT_EQ(id, rows[4 * r]);
     for (int c = 0; c < 3; ++c) EXPECT_EQ(CString(texts[3 * r + c]), rows[4 * r + 1 + c]);
   }
+}
+
+// The list's read: the row id and the name of each record, in store order;
+// no user name or password leaves the engine.
+TEST_F(PasswordStoreTest, RecordNamesComeWithTheirRowIdsAndNothingElse) {
+  CPasswordStore store(path, L"pw");
+  const int first = store.InsertRecord(L"名称", L"user", L"secret");
+  const int second = store.InsertRecord(L"", L"", L"");
+  std::vector<std::vector<std::string>> rows;
+  const auto collect = [](void* context, int count, const char* const* values, const int* lengths) {
+    auto* into = static_cast<std::vector<std::vector<std::string>>*>(context);
+    into->emplace_back();
+    for (int i = 0; i < count; ++i) into->back().emplace_back(values[i], static_cast<size_t>(lengths[i]));
+  };
+  EXPECT_EQ(kReadComplete, store.ReadRecordNames(collect, &rows));
+  const std::vector<std::vector<std::string>> expected{{std::to_string(first), "\xE5\x90\x8D\xE7\xA7\xB0"},
+                                                       {std::to_string(second), ""}};
+  EXPECT_EQ(expected, rows);
 }
 
 TEST_F(PasswordStoreTest, TextsAreStoredAndReadBackUnchanged) {

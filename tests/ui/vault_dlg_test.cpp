@@ -8,6 +8,7 @@
 #include "app/vault_app.h"
 #include "codec/codec.h"
 #include "res/resource.h"
+#include "support/fault_vfs.h"
 #include "support/vault_pages.h"
 #include "ui/login_dlg.h"
 #include "ui/read_failure.h"
@@ -1332,6 +1333,56 @@ TEST_F(SecondConnectionTest, TypingOverGreyedRowsReadsOnceItPausesInTheKeywordsO
   EXPECT_EQ(4u, readsPutOff);  // each key put the read off again
   EXPECT_EQ((std::vector<CString>{L"Mail", L"甲", L"乙"}), afterThePause);
   EXPECT_FALSE(greyAfterThePause);
+  ASSERT_EQ(1u, DialogDriver::MessageBoxes().size());
+  EXPECT_EQ(CString(kUnreadableNowMessage), DialogDriver::MessageBoxes()[0].text);
+}
+
+// A disk that fails part way through the first read of the list, which
+// fills the list while it reads: the rows read before the failure do not
+// pass for the vault. The list stays empty and greyed, and the next click
+// reads it whole.
+TEST_F(VaultWindowTest, AFirstReadThatFailsPartWayShowsNoRowUntilTheFileReadsAgain) {
+  StoreNumbered(400);
+  CloseStore();
+  installFaultVfs();
+  sqlite3_vfs* const usual = sqlite3_vfs_find(nullptr);
+  sqlite3_vfs_register(sqlite3_vfs_find(kFaultyCodecVfs), 1);
+  // On a connection just opened, a few pages of records read, then no more.
+  constexpr int kFailingRead = 8;
+  const auto openAndFail = [] {
+    g_pStore = new CPasswordStore(g_strDbPath, L"pw");
+    armFault(FaultMode::kPersistent, kFailingRead);
+  };
+  openAndFail();
+  int readBeforeTheFailure = 0;
+  const auto count = [](void* counted, int, const char* const*, const int*) { ++*static_cast<int*>(counted); };
+  EXPECT_EQ(kReadUnavailable, g_pStore->ReadRecordNames(count, &readBeforeTheFailure));
+  disarmFault();
+  CloseStore();
+  openAndFail();
+  std::vector<CString> failed, again;
+  bool greyWhileFailed = false, greyAfterwards = true;
+  driver
+      .Then([&](HWND dlg) {
+        failed = Names(ListOf(dlg));
+        greyWhileFailed = DrawnGrey(dlg);
+        disarmFault();
+        ClickName(dlg);
+      })
+      .ThenOnSame([&](HWND dlg) {
+        again = Names(ListOf(dlg));
+        greyAfterwards = DrawnGrey(dlg);
+        CloseDialog(dlg);
+      });
+  RunWindow();
+  sqlite3_vfs_register(usual, 1);
+  EXPECT_EQ(0u, unrunSteps);
+  EXPECT_GT(readBeforeTheFailure, 0);
+  EXPECT_LT(readBeforeTheFailure, 400);
+  EXPECT_TRUE(failed.empty());
+  EXPECT_TRUE(greyWhileFailed);
+  EXPECT_EQ(stored, again);
+  EXPECT_FALSE(greyAfterwards);
   ASSERT_EQ(1u, DialogDriver::MessageBoxes().size());
   EXPECT_EQ(CString(kUnreadableNowMessage), DialogDriver::MessageBoxes()[0].text);
 }
