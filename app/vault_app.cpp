@@ -91,7 +91,7 @@ BOOL CVaultApp::InitInstance() {
   }
 
   CVaultDlg vault;
-  vault.KeepPlacementIn(kPlacementKey);
+  vault.KeepPlacementIn(kSettingsKey);
   m_pMainWnd = &vault;
   vault.DoModal();
   m_pMainWnd = nullptr;

@@ -11,3 +11,18 @@ void removeFolder(const CString& folder);
 
 // Milliseconds from the performance counter, since an arbitrary start.
 double nowMs();
+
+// The times one step took over its runs.
+struct Timing {
+  double total = 0;
+  double best = 1e300;
+  double worst = 0;
+  int runs = 0;
+  void add(double ms) {
+    total += ms;
+    best = ms < best ? ms : best;
+    worst = ms > worst ? ms : worst;
+    ++runs;
+  }
+  double mean() const { return runs ? total / runs : 0; }
+};

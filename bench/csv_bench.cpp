@@ -42,9 +42,7 @@ std::string browserExport(int n) {
 
 int main(int argc, char** argv) {
   const int n = argc > 1 ? std::atoi(argv[1]) : 10000;
-  const std::filesystem::path folder =
-      std::filesystem::temp_directory_path() / ("zarvik-csv-bench-" + std::to_string(std::rand()));
-  std::filesystem::create_directories(folder);
+  const std::filesystem::path folder = makeBenchFolder("csv-bench");
   const std::string vault = (folder / "mydb.dat").string();
   const std::string csv = (folder / "import.csv").string();
   const std::string out = (folder / "export.csv").string();

@@ -26,7 +26,6 @@
 #include <commctrl.h>
 #include <wtsapi32.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -36,21 +35,8 @@ constexpr int kDefaultRecords = 10000;
 constexpr int kRounds = 7;
 const wchar_t kPassword[] = L"bench password 竹影";
 
-struct Timing {
-  double total = 0;
-  double best = 1e300;
-  double worst = 0;
-  int runs = 0;
-  void add(double ms) {
-    total += ms;
-    best = std::min(best, ms);
-    worst = std::max(worst, ms);
-    ++runs;
-  }
-};
-
 void print(const char* step, const Timing& t) {
-  std::printf("  %-44s %9.1f %9.1f %9.1f\n", step, t.runs ? t.total / t.runs : 0, t.best, t.worst);
+  std::printf("  %-44s %9.1f %9.1f %9.1f\n", step, t.mean(), t.best, t.worst);
 }
 
 CString recordName(int i) {

@@ -68,9 +68,7 @@ void damageLastPage(const std::string& path) {
 
 int main(int argc, char** argv) {
   const int n = argc > 1 ? std::atoi(argv[1]) : 20000;
-  const std::filesystem::path folder =
-      std::filesystem::temp_directory_path() / ("zarvik-rescue-bench-" + std::to_string(std::rand()));
-  std::filesystem::create_directories(folder);
+  const std::filesystem::path folder = makeBenchFolder("rescue-bench");
   const std::string path = (folder / "mydb.dat").string();
 
   auto start = std::chrono::steady_clock::now();

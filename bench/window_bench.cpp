@@ -25,7 +25,6 @@
 
 #include <commctrl.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -37,18 +36,6 @@ namespace {
 constexpr int kDefaultRecords = 10000;
 constexpr int kRepetitions = 5;  // each step is timed this often; mean and best are shown
 const wchar_t kPassword[] = L"bench password 竹影";
-
-struct Timing {
-  double total = 0;
-  double best = 1e300;
-  int runs = 0;
-  void add(double ms) {
-    total += ms;
-    best = std::min(best, ms);
-    ++runs;
-  }
-  double mean() const { return runs ? total / runs : 0; }
-};
 
 template <typename Body>
 Timing timed(Body body) {

@@ -9,8 +9,8 @@
 namespace {
 
 MessageBoxHook g_hook = nullptr;
-int g_openBoxes = 0;  // boxes waiting for their answer, nested ones included
-// For each box waiting, innermost last: whether AfxEndMessageBoxes ended it.
+// For each box waiting for its answer, innermost last: whether
+// AfxEndMessageBoxes ended it.
 std::vector<bool> g_ended;
 
 // The button of a declining person among those `type` shows.
@@ -82,7 +82,6 @@ CString AfxGetAppTitle() {
 int AfxMessageBox(const wchar_t* text, UINT type, UINT /*helpId*/) {
   MessageBoxRequest request{CString(text), AfxGetAppTitle(), type, AfxGetFrontWindow()};
   if ((request.type & MB_ICONMASK) == 0) request.type |= MB_ICONEXCLAMATION;
-  ++g_openBoxes;
   const std::size_t depth = g_ended.size();
   g_ended.push_back(false);
   // The platform's box disables its owner while it is open.
@@ -95,7 +94,6 @@ int AfxMessageBox(const wchar_t* text, UINT type, UINT /*helpId*/) {
     answer = MessageBoxW(request.owner, shown, request.caption, request.type);
     shown.SecureEmpty();
   }
-  --g_openBoxes;
   g_ended.resize(depth);
   // A question may quote a password: the box's copies of its text are
   // overwritten before they are let go.
@@ -103,7 +101,7 @@ int AfxMessageBox(const wchar_t* text, UINT type, UINT /*helpId*/) {
   return answer;
 }
 
-BOOL AfxIsMessageBoxOpen() { return g_openBoxes > 0; }
+BOOL AfxIsMessageBoxOpen() { return !g_ended.empty(); }
 
 void AfxEndMessageBoxes() {
   g_ended.assign(g_ended.size(), true);

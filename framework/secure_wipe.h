@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstring>
+#include <string>
 
 // Sets n bytes at p to zero. The stores are an ordinary memset, followed by
 // a compiler barrier that claims to read all memory through p, so the
@@ -19,4 +20,12 @@ inline void SecureWipe(void* p, std::size_t n) {
   volatile unsigned char* bytes = static_cast<volatile unsigned char*>(p);
   for (std::size_t i = 0; i < n; ++i) bytes[i] = 0;
 #endif
+}
+
+// Overwrites the whole buffer of a text (also what earlier, longer contents
+// left beyond its end) and empties it.
+inline void WipeString(std::string& text) {
+  text.resize(text.capacity());
+  SecureWipe(&text[0], text.size());
+  text.clear();
 }

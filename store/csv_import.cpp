@@ -192,8 +192,9 @@ CsvProblem PlanCsvImport(const CsvTable& table, const std::vector<VaultRecord>& 
     LineBreaksToSpaces(FieldOf(table, row, columns.name), &name);
     std::string_view recordName = TrimWhiteSpace(name.str());
     const std::string_view url = TrimWhiteSpace(FieldOf(table, row, columns.url));
-    const bool nameFromUrl = recordName.empty() && !UrlHost(url).empty();
-    if (nameFromUrl) recordName = UrlHost(url);
+    const std::string_view host = UrlHost(url);
+    const bool nameFromUrl = recordName.empty() && !host.empty();
+    if (nameFromUrl) recordName = host;
     if (recordName.empty()) recordName = fallbackName;
 
     if (Utf16Length(recordName.data(), recordName.size()) > kMaxCsvCellUnits ||

@@ -12,12 +12,20 @@
 #include <cstdio>
 #endif
 
+#include "framework/secure_wipe.h"
+
 #include <algorithm>
 #include <vector>
 
 namespace {
 
 constexpr std::size_t kCopyChunk = 1 << 16;
+constexpr int kMostPartialNames = 100;
+
+// The n-th name tried for a file before it is whole, beside path.
+std::string PartialName(const std::string& path, int n) {
+  return path + ".partial" + (n == 1 ? std::string() : "-" + std::to_string(n));
+}
 
 }  // namespace
 
@@ -58,14 +66,24 @@ bool ReadChunk(HANDLE file, char* bytes, std::size_t count, std::size_t* got) {
   return true;
 }
 
+bool WriteAll(HANDLE file, const char* bytes, std::size_t count) {
+  while (count > 0) {
+    const DWORD part = static_cast<DWORD>(count < kCopyChunk ? count : kCopyChunk);
+    DWORD put = 0;
+    if (!::WriteFile(file, bytes, part, &put, nullptr) || put == 0) return false;
+    bytes += put;
+    count -= put;
+  }
+  return true;
+}
+
 bool CopyContent(HANDLE from, HANDLE to) {
   std::vector<char> chunk(kCopyChunk);
   for (;;) {
     DWORD got = 0;
     if (!::ReadFile(from, chunk.data(), static_cast<DWORD>(chunk.size()), &got, nullptr)) return false;
     if (got == 0) return ::FlushFileBuffers(to) != FALSE;
-    DWORD put = 0;
-    if (!::WriteFile(to, chunk.data(), got, &put, nullptr) || put != got) return false;
+    if (!WriteAll(to, chunk.data(), got)) return false;
   }
 }
 
@@ -101,6 +119,45 @@ bool CopyToNewFile(const std::string& from, const std::string& to) {
   if (copied && closed) return true;
   ::DeleteFileW(target.c_str());
   return false;
+}
+
+bool WriteFileReplacing(const std::string& path, const char* bytes, std::size_t count) {
+  std::string partial;
+  HANDLE file = INVALID_HANDLE_VALUE;
+  for (int n = 1; n <= kMostPartialNames && file == INVALID_HANDLE_VALUE; ++n) {
+    partial = PartialName(path, n);
+    file =
+        ::CreateFileW(WidePath(partial).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE && ::GetLastError() != ERROR_FILE_EXISTS) return false;
+  }
+  if (file == INVALID_HANDLE_VALUE) return false;
+  bool ok = WriteAll(file, bytes, count) && ::FlushFileBuffers(file);
+  if (!ok) {
+    ::SetFilePointer(file, 0, nullptr, FILE_BEGIN);
+    ::SetEndOfFile(file);
+  }
+  ok = ::CloseHandle(file) && ok;
+  ok = ok && RenameReplacing(partial, path);
+  if (!ok) ::DeleteFileW(WidePath(partial).c_str());
+  return ok;
+}
+
+bool ReadFileInChunks(const std::string& path, const std::function<bool(unsigned long long size)>& size,
+                      const std::function<bool(const char* chunk, std::size_t count)>& take) {
+  HANDLE file = OpenToRead(path);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  LARGE_INTEGER bytes{};
+  bool ok = ::GetFileSizeEx(file, &bytes) && size(static_cast<unsigned long long>(bytes.QuadPart));
+  std::vector<char> chunk(kCopyChunk);
+  while (ok) {
+    DWORD got = 0;
+    ok = ::ReadFile(file, chunk.data(), static_cast<DWORD>(chunk.size()), &got, nullptr) != FALSE;
+    if (!ok || got == 0) break;
+    ok = take(chunk.data(), got);
+  }
+  SecureWipe(chunk.data(), chunk.size());
+  ::CloseHandle(file);
+  return ok;
 }
 
 bool RemoveFileNamed(const std::string& path) {
@@ -223,6 +280,42 @@ bool CopyToNewFile(const std::string& from, const std::string& to) {
   }
   ::unlink(to.c_str());
   return false;
+}
+
+bool WriteFileReplacing(const std::string& path, const char* bytes, std::size_t count) {
+  std::string partial;
+  int fd = -1;
+  for (int n = 1; n <= kMostPartialNames && fd < 0; ++n) {
+    partial = PartialName(path, n);
+    fd = ::open(partial.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0 && errno != EEXIST) return false;
+  }
+  if (fd < 0) return false;
+  bool ok = WriteAll(fd, bytes, count) && ::fsync(fd) == 0;
+  if (!ok) ::ftruncate(fd, 0);
+  ok = ::close(fd) == 0 && ok;
+  ok = ok && RenameReplacing(partial, path);
+  if (!ok) ::unlink(partial.c_str());
+  return ok;
+}
+
+bool ReadFileInChunks(const std::string& path, const std::function<bool(unsigned long long size)>& size,
+                      const std::function<bool(const char* chunk, std::size_t count)>& take) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat info;
+  bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && size(static_cast<unsigned long long>(info.st_size));
+  std::vector<char> chunk(kCopyChunk);
+  while (ok) {
+    const ssize_t got = ::read(fd, chunk.data(), chunk.size());
+    if (got < 0 && errno == EINTR) continue;
+    ok = got >= 0;
+    if (got <= 0) break;
+    ok = take(chunk.data(), static_cast<std::size_t>(got));
+  }
+  SecureWipe(chunk.data(), chunk.size());
+  ::close(fd);
+  return ok;
 }
 
 bool RemoveFileNamed(const std::string& path) { return ::unlink(path.c_str()) == 0 || errno == ENOENT; }

@@ -1,6 +1,7 @@
 #include "store/password_store.h"
 
 #include "framework/message_box.h"
+#include "framework/secure_wipe.h"
 #include "store/engine_access.h"
 #include "store/new_vault.h"
 #include "store/text_convert.h"
@@ -76,7 +77,7 @@ CPasswordStore::CPasswordStore(const CString& dbPath, const CString& password) {
   g_pResults = new CStringArray;
   std::string key = WideToUtf8(password);
   const bool opened = OpenDatabase(WideToUtf8(dbPath).c_str(), key);
-  WipeText(key);
+  WipeString(key);
   if (!opened) {
     AfxMessageBox(L"打开数据库出错", MB_OK);
     std::fflush(stderr);
@@ -101,7 +102,7 @@ BOOL CPasswordStore::RunStatement(const char* sql, std::initializer_list<CString
   utf8.reserve(params.size());
   for (const CString& p : params) utf8.push_back(WideToUtf8(p));
   const bool ok = collect ? QueryInto(sql, utf8, out) : ExecStatement(sql, utf8);
-  for (std::string& text : utf8) WipeText(text);
+  for (std::string& text : utf8) WipeString(text);
   return ok;
 }
 
@@ -219,14 +220,14 @@ BOOL CPasswordStore::WriteMarker() {
 BOOL CPasswordStore::ChangeKey(const CString& newPassword) {
   std::string key = WideToUtf8(newPassword);
   const int rc = RekeyDatabase(key);
-  WipeText(key);
+  WipeString(key);
   return rc == 0;
 }
 
 BOOL CPasswordStore::CreateVault(const CString& dbPath, const CString& password) {
   std::string key = WideToUtf8(password);
   const bool created = CreateVaultFile(WideToUtf8(dbPath), key, WideToUtf8(CString(ZARVIK_MARKER)));
-  WipeText(key);
+  WipeString(key);
   return created;
 }
 

@@ -5,12 +5,6 @@
 #include <algorithm>
 #include <utility>
 
-void WipeString(std::string& text) {
-  text.resize(text.capacity());
-  SecureWipe(&text[0], text.size());
-  text.clear();
-}
-
 SecretBytes::~SecretBytes() { WipeString(bytes_); }
 
 SecretBytes::SecretBytes(SecretBytes&& other) noexcept : bytes_(std::move(other.bytes_)) {

@@ -5,6 +5,7 @@
 // left in freed memory; they are never copied, and a move hands the buffer on.
 #pragma once
 
+#include "framework/secure_wipe.h"
 #include "store/new_vault.h"
 
 #include <cstddef>
@@ -66,7 +67,3 @@ class SecretRecords {
  private:
   std::vector<VaultRecord> records_;
 };
-
-// Overwrites the whole buffer of text (also what earlier, longer contents
-// left beyond its end) and empties it.
-void WipeString(std::string& text);

@@ -1,7 +1,5 @@
 #include "store/text_convert.h"
 
-#include "framework/secure_wipe.h"
-
 std::string WideToUtf8(const CString& text) {
   const int length = text.GetLength();
   if (length == 0) return std::string();
@@ -20,11 +18,4 @@ CString Utf8ToWide(const char* text, int length) {
   MultiByteToWideChar(CP_UTF8, 0, text, length, buffer, size);
   out.ReleaseBuffer(size);
   return out;
-}
-
-void WipeText(std::string& text) {
-  // The whole buffer, also what longer earlier contents left beyond the end.
-  text.resize(text.capacity());
-  SecureWipe(&text[0], text.size());
-  text.clear();
 }

@@ -8,6 +8,3 @@
 
 std::string WideToUtf8(const CString& text);
 CString Utf8ToWide(const char* text, int length);
-
-// Overwrites a text that held a password before it is released.
-void WipeText(std::string& text);

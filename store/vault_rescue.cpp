@@ -87,11 +87,7 @@ bool StoredTextOf(sqlite3_stmt* stmt, int i, std::string* out) {
 
 // Overwrites a record's texts, their whole buffers, and empties them.
 void WipeRecord(VaultRecord& record) {
-  for (std::string* text : {&record.name, &record.userName, &record.password}) {
-    text->resize(text->capacity());
-    SecureWipe(&(*text)[0], text->size());
-    text->clear();
-  }
+  for (std::string* text : {&record.name, &record.userName, &record.password}) WipeString(*text);
 }
 
 // Wipes every record of a vector when the scope ends, however it is left.

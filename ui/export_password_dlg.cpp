@@ -1,6 +1,7 @@
 #include "ui/export_password_dlg.h"
 
 #include "framework/message_box.h"
+#include "framework/secure_wipe.h"
 #include "res/resource.h"
 #include "store/password_check.h"
 #include "store/text_convert.h"
@@ -26,7 +27,7 @@ void CExportPasswordDlg::OnOK() {
   if (entry.GetLength() <= kMaxPasswordLength) {
     std::string key = WideToUtf8(password);
     check = CheckStorePassword(key, WideToUtf8(CString(ZARVIK_MARKER)));
-    WipeText(key);
+    WipeString(key);
   }
   switch (check) {
     case PasswordCheck::kOpens: CDialog::OnOK(); return;

@@ -36,10 +36,9 @@ class CRecordNameReader {
   // Waits for the read's end and tells how it ended.
   ReadOutcome Finish();
 
+ private:
   // Wipes the names of a batch and empties it.
   static void Wipe(std::vector<ListedRecord>& batch);
-
- private:
   static void OnRecord(void* reader, int count, const char* const* values, const int* lengths);
   void Read(CPasswordStore* store);
   void HandOn();

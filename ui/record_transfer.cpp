@@ -119,21 +119,13 @@ BOOL CRecordTransfer::RunSystemCommand(CVaultDlg& window, UINT id) {
   }
 }
 
-void CRecordTransfer::EndCellEdit(CVaultDlg& window) {
-  for (CCellEdit* editor : {&window.m_editName, &window.m_editUserName, &window.m_editPassword}) {
-    if (!editor->m_hWnd || !editor->IsWindowVisible()) continue;
-    MSG escape{editor->m_hWnd, WM_KEYDOWN, VK_ESCAPE, 0, 0, {}};
-    editor->HandleMessage(&escape);
-  }
-}
-
 void CRecordTransfer::ReloadList(CVaultDlg& window) {
   window.FillList();
   if (!g_strKeyword.IsEmpty()) window.OrderByKeyword();
 }
 
 void CRecordTransfer::Import(CVaultDlg& window) {
-  EndCellEdit(window);
+  window.EndCellEditAsEscape();
   if (!g_pStore) return;
   if (g_pStore->IsWritingStopped()) {
     AfxMessageBox(kImportWritingStoppedMessage, kNotice);
@@ -191,7 +183,7 @@ void CRecordTransfer::Import(CVaultDlg& window) {
 }
 
 void CRecordTransfer::Export(CVaultDlg& window) {
-  EndCellEdit(window);
+  window.EndCellEditAsEscape();
   if (!g_pStore) return;
   CExportPasswordDlg confirm(&window);
   if (confirm.DoModal() != IDOK) return;

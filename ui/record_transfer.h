@@ -49,8 +49,6 @@ class CRecordTransfer {
   static void Export(CVaultDlg& window);
 
  private:
-  // Ends an open cell editor as Esc does: nothing of its text is stored.
-  static void EndCellEdit(CVaultDlg& window);
   // Reads the store into the list again, in the keyword's order.
   static void ReloadList(CVaultDlg& window);
 };

@@ -197,6 +197,14 @@ int CVaultDlg::InsertRow(int row, const wchar_t* name, const wchar_t* userName, 
   return row;
 }
 
+void CVaultDlg::EndCellEditAsEscape() {
+  for (CCellEdit* editor : {&m_editName, &m_editUserName, &m_editPassword}) {
+    if (!editor->m_hWnd || !editor->IsWindowVisible()) continue;
+    MSG escape{editor->m_hWnd, WM_KEYDOWN, VK_ESCAPE, 0, 0, {}};
+    editor->HandleMessage(&escape);
+  }
+}
+
 void CVaultDlg::FillList() { AnswerRead(ReadRows()); }
 
 void CVaultDlg::AnswerRead(ReadOutcome outcome) {

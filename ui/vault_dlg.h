@@ -126,6 +126,8 @@ class CVaultDlg : public CDialog {
   ReadOutcome ReadStaleRowsAgain();
   // Frees every row's ROWDATA and deletes the rows.
   void ClearList();
+  // Ends an open cell editor as Esc ends it: nothing stored, nothing asked.
+  void EndCellEditAsEscape();
   // Appends the new-record row with its placeholders.
   void AppendNewRecordRow();
   // Inserts row `row` with `name` in column 0, `userName` and `password` in

@@ -28,19 +28,23 @@ HHOOK g_inputHook = nullptr;
 DWORD g_lastInput = 0;  // the tick count at the last key or click in the thread's windows
 
 DWORD ReadLockAfterMinutes() {
-  HKEY key = nullptr;
-  if (::RegOpenKeyExW(HKEY_CURRENT_USER, kSettingsKey, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS) {
+  DWORD minutes = 0;
+  DWORD size = sizeof minutes;
+  if (::RegGetValueW(HKEY_CURRENT_USER, kSettingsKey, kLockAfterMinutesValue, RRF_RT_REG_DWORD, nullptr, &minutes,
+                     &size) != ERROR_SUCCESS) {
     return kDefaultLockAfterMinutes;
   }
-  DWORD minutes = 0;
-  DWORD type = 0;
-  DWORD size = sizeof minutes;
-  const LSTATUS status =
-      ::RegQueryValueExW(key, kLockAfterMinutesValue, nullptr, &type, reinterpret_cast<BYTE*>(&minutes), &size);
-  ::RegCloseKey(key);
-  if (status != ERROR_SUCCESS || type != REG_DWORD || size != sizeof minutes) return kDefaultLockAfterMinutes;
   return std::min(minutes, kMostMinutes);
 }
+
+// Whether a session change (WM_WTSSESSION_CHANGE's wParam) or a power event
+// (WM_POWERBROADCAST's wParam) locks the vault.
+bool SessionChangeLocks(WPARAM event) {
+  // Fast user switching disconnects the console session.
+  return event == WTS_SESSION_LOCK || event == WTS_CONSOLE_DISCONNECT || event == WTS_REMOTE_DISCONNECT;
+}
+
+bool PowerEventLocks(WPARAM event) { return event == PBT_APMSUSPEND; }
 
 // How often the idle watch looks: a quarter of the limit, at least once a
 // second (a limit shortened meanwhile is seen within a second).
@@ -97,13 +101,6 @@ DWORD SetIdleLockLimit(DWORD milliseconds) {
   g_idleLimit = milliseconds;
   return previous;
 }
-
-bool SessionChangeLocks(WPARAM event) {
-  // Fast user switching disconnects the console session.
-  return event == WTS_SESSION_LOCK || event == WTS_CONSOLE_DISCONNECT || event == WTS_REMOTE_DISCONNECT;
-}
-
-bool PowerEventLocks(WPARAM event) { return event == PBT_APMSUSPEND; }
 
 // --- the main window's side ---
 
@@ -198,11 +195,7 @@ void CVaultLock::EndWhatIsOpen() {
   ::EnumThreadWindows(::GetCurrentThreadId(), CancelDialog, reinterpret_cast<LPARAM>(m_window.m_hWnd));
   // An edit whose question was showing ends itself once the answer is in.
   if (AfxIsMessageBoxOpen()) return;
-  for (CCellEdit* editor : {&m_window.m_editName, &m_window.m_editUserName, &m_window.m_editPassword}) {
-    if (!editor->m_hWnd || !editor->IsWindowVisible()) continue;
-    MSG escape{editor->m_hWnd, WM_KEYDOWN, VK_ESCAPE, 0, 0, {}};
-    editor->HandleMessage(&escape);
-  }
+  m_window.EndCellEditAsEscape();
 }
 
 bool CVaultLock::NothingModalOpen() const {

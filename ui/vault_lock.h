@@ -15,6 +15,7 @@
 #pragma once
 
 #include "framework/cstring.h"
+#include "ui/user_settings.h"
 
 #include <windows.h>
 
@@ -30,9 +31,9 @@ class CVaultDlg;
 constexpr UINT_PTR kIdleLockTimer = 2;
 constexpr UINT_PTR kLockRetryTimer = 3;
 
-// The per-user setting: minutes without a key or click before the vault
-// locks, 0 for never; 10 when the value is missing or not a DWORD.
-constexpr const wchar_t* kSettingsKey = L"Software\\zarvik";
+// The per-user setting (under kSettingsKey): minutes without a key or click
+// before the vault locks, 0 for never; 10 when the value is missing or not a
+// DWORD.
 constexpr const wchar_t* kLockAfterMinutesValue = L"LockAfterMinutes";
 constexpr DWORD kDefaultLockAfterMinutes = 10;
 
@@ -44,11 +45,6 @@ DWORD IdleLockMilliseconds();
 // the setting again); returns the one before. For tests, which shorten it.
 constexpr DWORD kIdleLimitFromSettings = 0xFFFFFFFF;
 DWORD SetIdleLockLimit(DWORD milliseconds);
-
-// Whether a session change (WM_WTSSESSION_CHANGE's wParam) or a power event
-// (WM_POWERBROADCAST's wParam) locks the vault.
-bool SessionChangeLocks(WPARAM event);
-bool PowerEventLocks(WPARAM event);
 
 // The lock of one main window, a member of it.
 class CVaultLock {
@@ -72,8 +68,6 @@ class CVaultLock {
   void OnLockMessage();
   // The window's timers: TRUE when `id` was one of the lock's.
   BOOL OnTimer(UINT_PTR id);
-  // From a lock request until the right password.
-  bool IsLocking() const { return m_state != State::kOpen; }
 
  private:
   enum class State {

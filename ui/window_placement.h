@@ -5,10 +5,11 @@
 // read as it starts.
 #pragma once
 
+#include "ui/user_settings.h"
+
 #include <windows.h>
 
-// The program's own key and value.
-constexpr const wchar_t* kPlacementKey = L"Software\\zarvik";
+// The program's own value (under kSettingsKey).
 constexpr const wchar_t* kPlacementValue = L"WindowPlacement";
 
 // Puts the window where the placement kept under `key` says, at least

@@ -214,19 +214,29 @@ int EndThenSayYes(const MessageBoxRequest&) {
   return IDYES;
 }
 
-BOOL CALLBACK IsBox(HWND window, LPARAM found) {
-  wchar_t name[16] = {};
-  ::GetClassNameW(window, name, _countof(name));
-  if (wcscmp(name, L"#32770") == 0 && ::IsWindowVisible(window)) *reinterpret_cast<bool*>(found) = true;
-  return TRUE;
-}
+// Ends the platform's box with AfxEndMessageBoxes once it shows. A box
+// still up about half a minute later is closed by one of its buttons, and
+// the test fails.
+int g_ticksSinceEnded = -1;  // -1: not ended yet
 
-void CALLBACK EndOnceShown(HWND, UINT, UINT_PTR timer, DWORD) {
-  bool shown = false;
-  ::EnumThreadWindows(::GetCurrentThreadId(), IsBox, reinterpret_cast<LPARAM>(&shown));
-  if (!shown) return;
-  ::KillTimer(nullptr, timer);
-  AfxEndMessageBoxes();
+void CALLBACK EndOnceShown(HWND, UINT, UINT_PTR, DWORD) {
+  HWND box = nullptr;
+  ::EnumThreadWindows(::GetCurrentThreadId(), FindBox, reinterpret_cast<LPARAM>(&box));
+  if (!box) return;
+  if (g_ticksSinceEnded < 0) {
+    g_ticksSinceEnded = 0;
+    AfxEndMessageBoxes();
+    return;
+  }
+  if (++g_ticksSinceEnded < 3000) return;
+  ADD_FAILURE() << "the ended box was still up";
+  g_ticksSinceEnded = 0;
+  for (int id : {IDCANCEL, IDNO, IDOK}) {
+    if (const HWND button = ::GetDlgItem(box, id)) {
+      ::PostMessageW(box, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(button));
+      return;
+    }
+  }
 }
 
 TEST(MessageBoxTest, AnEndedBoxIsAnsweredAsOneWhoDeclines) {
@@ -240,6 +250,7 @@ TEST(MessageBoxTest, AnEndedBoxIsAnsweredAsOneWhoDeclines) {
     AfxSetMessageBoxHook(&EndThenSayYes);
     EXPECT_EQ(c.answer, AfxMessageBox(L"ended by the hook", c.type));
     AfxSetMessageBoxHook(nullptr);
+    g_ticksSinceEnded = -1;
     const UINT_PTR timer = ::SetTimer(nullptr, 0, 10, EndOnceShown);
     EXPECT_EQ(c.answer, AfxMessageBox(L"ended while shown", c.type));
     ::KillTimer(nullptr, timer);

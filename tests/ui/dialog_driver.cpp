@@ -4,6 +4,8 @@
 #include "framework/wnd.h"
 #include "store/text_convert.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <deque>
 #include <set>
@@ -21,6 +23,8 @@ struct DriverState {
   std::set<HWND> seen;
   HWND lastDialog = nullptr;
   std::vector<HWND> running;  // the dialogs of the steps running now, nested ones last
+  DWORD waitingSince = 0;     // when the front step began to wait
+  bool givenUp = false;
   UINT_PTR timer = 0;
   std::deque<int> answers;
   std::deque<UINT> choices;
@@ -76,6 +80,14 @@ void RunFront(HWND dialog) {
   g_state.running.push_back(dialog);
   step(dialog);
   g_state.running.pop_back();
+  g_state.waitingSince = ::GetTickCount();
+}
+
+BOOL CALLBACK CancelDialog(HWND window, LPARAM) {
+  if (WindowClass(window) == L"#32770") {
+    ::PostMessageW(window, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+  }
+  return TRUE;
 }
 
 // A step for a dialog waits while a step for that dialog runs (a step that
@@ -85,7 +97,15 @@ bool StepRunsOn(HWND dialog) {
 }
 
 void CALLBACK Poll(HWND, UINT, UINT_PTR, DWORD) {
+  if (g_state.givenUp) {
+    ::EnumThreadWindows(::GetCurrentThreadId(), CancelDialog, 0);
+    return;
+  }
   if (g_state.steps.empty()) return;
+  if (::GetTickCount() - g_state.waitingSince > DialogDriver::kPatienceMilliseconds) {
+    DialogDriver::GiveUp("a step's window");
+    return;
+  }
   if (const HWND* named = g_state.steps.front().window) {
     const HWND window = *named;
     if (!::IsWindow(window)) {
@@ -122,6 +142,8 @@ DialogDriver::DialogDriver() {
   g_state.seen.clear();
   g_state.lastDialog = nullptr;
   g_state.running.clear();
+  g_state.waitingSince = ::GetTickCount();
+  g_state.givenUp = false;
   g_state.answers.clear();
   g_state.choices.clear();
   g_state.files.clear();
@@ -179,6 +201,13 @@ DialogDriver& DialogDriver::ChooseFiles(std::initializer_list<CString> paths) {
 }
 
 std::size_t DialogDriver::Pending() const { return g_state.steps.size(); }
+
+void DialogDriver::GiveUp(const char* what) {
+  ADD_FAILURE() << what << " did not come within " << kPatienceMilliseconds / 1000 << " s";
+  g_state.steps.clear();
+  g_state.givenUp = true;
+  ::EnumThreadWindows(::GetCurrentThreadId(), CancelDialog, 0);
+}
 const std::vector<MessageBoxRequest>& DialogDriver::MessageBoxes() { return g_state.boxes; }
 const std::vector<PopupMenuRequest>& DialogDriver::PopupMenus() { return g_state.menus; }
 const std::vector<FileDialogRequest>& DialogDriver::FileDialogs() { return g_state.fileDialogs; }

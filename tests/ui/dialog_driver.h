@@ -40,6 +40,14 @@ class DialogDriver {
   // Steps not yet run.
   std::size_t Pending() const;
 
+  // How long the next step may wait for its window (or a WhenReady for its
+  // condition) before the test gives up.
+  static constexpr DWORD kPatienceMilliseconds = 120000;
+  // Fails the test saying `what` waited in vain, drops the steps left and
+  // cancels every dialog of the thread, now and at each later look, so that
+  // the test's modal loops end and it comes to its own end.
+  static void GiveUp(const char* what);
+
   // The answers the next message boxes get, in order; once they are used
   // up, each box is answered IDOK.
   DialogDriver& Answer(std::initializer_list<int> answers);

@@ -43,18 +43,6 @@ std::vector<Stored> StoreContents() {
   return out;
 }
 
-// The names in the list, top to bottom.
-std::vector<CString> ListNames(HWND dialog) {
-  const HWND list = ListOf(dialog);
-  std::vector<CString> names;
-  for (int row = 0; row < ListView_GetItemCount(list); ++row) {
-    wchar_t text[256] = {};
-    ListView_GetItemText(list, row, 0, text, 256);
-    names.push_back(text);
-  }
-  return names;
-}
-
 std::vector<CString> BoxTexts() {
   std::vector<CString> texts;
   for (const MessageBoxRequest& box : DialogDriver::MessageBoxes()) texts.push_back(box.text);
@@ -170,7 +158,7 @@ TEST_P(ImportTest, AsksOnceThenStoresAndShows) {
     window = dlg;
     SetText(dlg, IDC_SEARCH, c.keyword);
     Command(dlg, IDM_IMPORT_RECORDS);
-    list = ListNames(dlg);
+    list = Names(ListOf(dlg));
   });
 
   ASSERT_EQ(1u, DialogDriver::FileDialogs().size());
@@ -328,7 +316,7 @@ TEST_F(RecordTransferTest, ImportThatTheDiskRefusesStoresNothing) {
     Command(dlg, IDM_IMPORT_RECORDS);
     fired = faultFired();
     disarmFault();
-    list = ListNames(dlg);
+    list = Names(ListOf(dlg));
   });
   EXPECT_TRUE(fired);
   EXPECT_EQ((std::vector<CString>{L"将导入1条记录。\n\n是否导入?", kImportFailedMessage}), BoxTexts());

@@ -51,15 +51,15 @@ class PlacementValueKept {
  public:
   PlacementValueKept() {
     DWORD size = sizeof old_;
-    had_ = ::RegGetValueW(HKEY_CURRENT_USER, kPlacementKey, kPlacementValue, RRF_RT_REG_BINARY, nullptr, &old_,
-                          &size) == ERROR_SUCCESS &&
+    had_ = ::RegGetValueW(HKEY_CURRENT_USER, kSettingsKey, kPlacementValue, RRF_RT_REG_BINARY, nullptr, &old_, &size) ==
+               ERROR_SUCCESS &&
            size == sizeof old_;
   }
   ~PlacementValueKept() {
     if (had_) {
-      ::RegSetKeyValueW(HKEY_CURRENT_USER, kPlacementKey, kPlacementValue, REG_BINARY, &old_, sizeof old_);
+      ::RegSetKeyValueW(HKEY_CURRENT_USER, kSettingsKey, kPlacementValue, REG_BINARY, &old_, sizeof old_);
     } else {
-      ::RegDeleteKeyValueW(HKEY_CURRENT_USER, kPlacementKey, kPlacementValue);
+      ::RegDeleteKeyValueW(HKEY_CURRENT_USER, kSettingsKey, kPlacementValue);
     }
   }
   PlacementValueKept(const PlacementValueKept&) = delete;

@@ -40,16 +40,6 @@ struct Row {
   int rowId;
 };
 
-CString CellText(HWND list, int row, int column) {
-  wchar_t text[512] = {};
-  LVITEMW item{};
-  item.iSubItem = column;
-  item.cchTextMax = 512;
-  item.pszText = text;
-  ::SendMessageW(list, LVM_GETITEMTEXTW, row, reinterpret_cast<LPARAM>(&item));
-  return text;
-}
-
 const ROWDATA* RowDataOf(HWND list, int row) {
   LVITEMW item{};
   item.mask = LVIF_PARAM;
@@ -67,12 +57,6 @@ std::vector<Row> Rows(HWND list) {
                     data ? data->nRowId : kNoRowData});
   }
   return rows;
-}
-
-std::vector<CString> Names(HWND list) {
-  std::vector<CString> names;
-  for (const Row& row : Rows(list)) names.push_back(row.cells[0]);
-  return names;
 }
 
 bool IsNewRecordRow(const Row& row) {
@@ -118,8 +102,7 @@ POINT PointAt(HWND list, At at, int row, int column) {
   const int columnsRight = CellRect(list, 0, 2).right;
   switch (at) {
     case At::kCell: {
-      const RECT cell = CellRect(list, row, column);
-      return {(cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2};
+      return Centre(CellRect(list, row, column));
     }
     case At::kStripBelow: {
       const int left = ListView_GetColumnWidth(list, 0) * column;

@@ -83,7 +83,7 @@ TEST_F(VaultLockMemoryTest, NothingOfTheVaultStaysInMemoryOnceLocked) {
     // The editor shows record 01's stored password.
     const HWND list = ListOf(dialog);
     const RECT cell = CellRect(list, 1, 2);
-    PostClick(list, POINT{(cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2}, false);
+    PostClick(list, Centre(cell), false);
     PumpQueued(dialog);
     ASSERT_NE(nullptr, VisibleEditor(dialog));
     beforeLock = VaultTextsInEngine(texts, key);

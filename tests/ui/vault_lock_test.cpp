@@ -35,18 +35,6 @@ CString ClipboardText() {
 
 bool IsLoginDialog(HWND dialog) { return ::GetDlgItem(dialog, IDC_LOGIN_PASSWORD) != nullptr; }
 
-// The names of the list's rows, top to bottom.
-std::vector<CString> RowNames(HWND list) {
-  std::vector<CString> names;
-  const int count = ListView_GetItemCount(list);
-  for (int row = 0; row < count; ++row) {
-    wchar_t name[64] = {};
-    ListView_GetItemText(list, row, 0, name, _countof(name));
-    names.push_back(name);
-  }
-  return names;
-}
-
 class VaultLockTest : public VaultWindowRun {
  protected:
   // Records 00 to 39, user name and password after them; every fifth one a
@@ -72,7 +60,7 @@ class VaultLockTest : public VaultWindowRun {
   static void CopyFirstPassword(HWND dialog) {
     const HWND list = ListOf(dialog);
     const RECT cell = CellRect(list, 0, 2);
-    PostClick(list, POINT{(cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2}, false);
+    PostClick(list, Centre(cell), false);
     PumpQueued(dialog);
     const HWND editor = VisibleEditor(dialog);
     ASSERT_NE(nullptr, editor);
@@ -184,9 +172,26 @@ struct Setting {
 
 void PrintTo(const Setting& setting, std::ostream* out) { *out << setting.name; }
 
+// The user's own value comes back afterwards.
 class IdleSettingTest : public ::testing::TestWithParam<Setting> {
  protected:
-  ~IdleSettingTest() override { ::RegDeleteKeyValueW(HKEY_CURRENT_USER, kSettingsKey, kLockAfterMinutesValue); }
+  IdleSettingTest() {
+    had_ = ::RegGetValueW(HKEY_CURRENT_USER, kSettingsKey, kLockAfterMinutesValue, RRF_RT_ANY, &type_, old_, &size_) ==
+           ERROR_SUCCESS;
+  }
+  ~IdleSettingTest() override {
+    if (had_) {
+      ::RegSetKeyValueW(HKEY_CURRENT_USER, kSettingsKey, kLockAfterMinutesValue, type_, old_, size_);
+    } else {
+      ::RegDeleteKeyValueW(HKEY_CURRENT_USER, kSettingsKey, kLockAfterMinutesValue);
+    }
+  }
+
+ private:
+  bool had_ = false;
+  DWORD type_ = 0;
+  BYTE old_[64] = {};
+  DWORD size_ = sizeof old_;
 };
 
 TEST_P(IdleSettingTest, TheRegistryValueGivesTheLimit) {
@@ -236,7 +241,7 @@ void PrintTo(const OpenThing& thing, std::ostream* out) { *out << thing.name; }
 void TypeIntoCell(HWND main, int row, int column, const wchar_t* text, bool enter) {
   const HWND list = ListOf(main);
   const RECT cell = CellRect(list, row, column);
-  PostClick(list, POINT{(cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2}, false);
+  PostClick(list, Centre(cell), false);
   PumpQueued(main);
   const HWND editor = VisibleEditor(main);
   ASSERT_NE(nullptr, editor);
@@ -338,7 +343,7 @@ TEST_F(VaultLockTest, UnlockShowsTheWindowAsItWasAfterAWrongPasswordWaitedAsAtSt
     topIndex = ListView_GetTopIndex(list);
     ASSERT_GT(topIndex, 0);
     ListView_SetItemState(list, topIndex + 1, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
-    order = RowNames(list);
+    order = Names(list);
     selected = order[topIndex + 1];
     ::GetWindowRect(dialog, &placed);
     ::SendMessageW(dialog, WM_WTSSESSION_CHANGE, WTS_SESSION_LOCK, 0);
@@ -355,11 +360,11 @@ TEST_F(VaultLockTest, UnlockShowsTheWindowAsItWasAfterAWrongPasswordWaitedAsAtSt
     const HWND list = ListOf(dialog);
     EXPECT_EQ(CString(L" MAIL "), GetText(dialog, IDC_SEARCH));
     EXPECT_EQ(CString(L"mail"), g_strKeyword);
-    EXPECT_EQ(order, RowNames(list));
+    EXPECT_EQ(order, Names(list));
     EXPECT_EQ(topIndex, ListView_GetTopIndex(list));
     const int row = ListView_GetNextItem(list, -1, LVNI_SELECTED);
     ASSERT_GE(row, 0);
-    EXPECT_EQ(selected, RowNames(list)[row]);
+    EXPECT_EQ(selected, Names(list)[row]);
     EXPECT_EQ(-1, ListView_GetNextItem(list, row, LVNI_SELECTED));
     EXPECT_EQ(row, ListView_GetNextItem(list, -1, LVNI_FOCUSED));
     RECT now{};

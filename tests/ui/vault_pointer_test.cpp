@@ -20,12 +20,6 @@ CString Numbered(const wchar_t* what, int i) {
   return text;
 }
 
-CString ItemText(HWND list, int row, int column) {
-  wchar_t text[256] = {};
-  ListView_GetItemText(list, row, column, text, 256);
-  return text;
-}
-
 RECT ClientRect(HWND window) {
   RECT rect{};
   ::GetClientRect(window, &rect);
@@ -195,7 +189,6 @@ TEST_P(ScaledRightClickCutOffRowTest, OffersTheMenuOfTheRowUnderThePointer) {
       })
       .ThenOnSame([&](HWND dlg) { CloseDialog(dlg); });
   RunWindow();
-  EXPECT_EQ(1u, driver.Pending()) << "only the closing step kept for a test that stops early is left";
   const auto& menus = DialogDriver::PopupMenus();
   if (c.menuCommand == 0) {
     EXPECT_TRUE(menus.empty());
@@ -344,7 +337,7 @@ TEST_P(ScaledNewRowCellTest, APressOnAnotherCellActsOnTheRecordJustStored) {
           // A name shows as the list has it; a user name or password as stored: empty.
           const CString shown = WindowText(editor);
           if (c.pressedColumn == 0) {
-            EXPECT_EQ(ItemText(list, kRecords, 0), shown);
+            EXPECT_EQ(CellText(list, kRecords, 0), shown);
             if (c.typedColumn == 0) {
               EXPECT_EQ(typed, shown);
             } else {

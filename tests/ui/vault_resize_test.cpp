@@ -13,12 +13,6 @@
 
 namespace {
 
-RECT WindowRect(HWND window) {
-  RECT rect{};
-  ::GetWindowRect(window, &rect);
-  return rect;
-}
-
 SIZE ClientSize(HWND window) {
   RECT rect{};
   ::GetClientRect(window, &rect);

@@ -17,12 +17,6 @@ void ExpectCentredOn(const RECT& outer, const RECT& inner) {
   EXPECT_NEAR(Centre(outer).y, Centre(inner).y, 1);
 }
 
-RECT WindowRect(HWND window) {
-  RECT rect{};
-  ::GetWindowRect(window, &rect);
-  return rect;
-}
-
 class ScaledWindowTest : public VaultWindowRun {};
 
 TEST_F(ScaledWindowTest, ColumnsRowsAndTheOpenEditorFollowTheSystemDpi) {

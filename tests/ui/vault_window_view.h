@@ -20,6 +20,26 @@ inline int TestDpi() {
 }
 inline int AtTestDpi(int pixels) { return ::MulDiv(pixels, TestDpi(), USER_DEFAULT_SCREEN_DPI); }
 
+// A cell's text, up to 511 characters.
+inline CString CellText(HWND list, int row, int column) {
+  wchar_t text[512] = {};
+  ListView_GetItemText(list, row, column, text, _countof(text));
+  return text;
+}
+
+// The names of the list's rows, top to bottom.
+inline std::vector<CString> Names(HWND list) {
+  std::vector<CString> names;
+  for (int row = 0; row < ListView_GetItemCount(list); ++row) names.push_back(CellText(list, row, 0));
+  return names;
+}
+
+inline RECT WindowRect(HWND window) {
+  RECT rect{};
+  ::GetWindowRect(window, &rect);
+  return rect;
+}
+
 inline POINT Centre(const RECT& rect) { return {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2}; }
 
 // The cell's rectangle in the list's client coordinates.

@@ -1,7 +1,10 @@
 // An action run once, from whatever message loop runs on this thread, as
-// soon as a condition holds (checked on a thread timer every 10 ms). A test
-// that never gets there fails at its own end, with steps left.
+// soon as a condition holds (checked on a thread timer every 10 ms). A
+// condition that does not hold within the dialog driver's patience gives
+// the test up (DialogDriver::GiveUp).
 #pragma once
+
+#include "ui/dialog_driver.h"
 
 #include <functional>
 #include <utility>
@@ -13,6 +16,7 @@ class WhenReady {
   WhenReady(std::function<bool()> ready, std::function<void()> action) {
     s_ready = std::move(ready);
     s_action = std::move(action);
+    s_since = ::GetTickCount();
     m_timer = ::SetTimer(nullptr, 0, 10, Check);
   }
   ~WhenReady() {
@@ -25,11 +29,18 @@ class WhenReady {
 
  private:
   static void CALLBACK Check(HWND, UINT, UINT_PTR, DWORD) {
-    if (!s_ready || !s_ready()) return;
+    if (!s_ready) return;
+    if (!s_ready()) {
+      if (::GetTickCount() - s_since <= DialogDriver::kPatienceMilliseconds) return;
+      s_ready = nullptr;
+      DialogDriver::GiveUp("a condition");
+      return;
+    }
     s_ready = nullptr;
     s_action();
   }
   static inline std::function<bool()> s_ready;
   static inline std::function<void()> s_action;
+  static inline DWORD s_since = 0;
   UINT_PTR m_timer;
 };
