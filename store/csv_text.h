@@ -5,6 +5,7 @@
 #pragma once
 
 #include "store/secret_buffers.h"
+#include "store/utf8_text.h"
 
 #include <cstddef>
 #include <string>
@@ -24,10 +25,6 @@ enum class CsvEncoding {
 // surrogate in UTF-16, an odd count of UTF-16 bytes). encoding (if given)
 // tells which one was taken.
 bool DecodeCsvBytes(const char* bytes, std::size_t count, SecretBytes* text, CsvEncoding* encoding = nullptr);
-
-// Whether bytes are well-formed UTF-8: shortest forms, no surrogates,
-// nothing above U+10FFFF.
-bool IsValidUtf8(const char* bytes, std::size_t count);
 
 // How many UTF-16 code units the UTF-8 text takes: the length the windows
 // count, a character outside the BMP counting twice.

@@ -39,6 +39,20 @@ bool OpenDatabase(const char* path, const std::string& key) {
   return true;
 }
 
+bool UnreadableNow(int resultCode) {
+  switch (resultCode & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+    case SQLITE_NOMEM:
+    case SQLITE_IOERR:
+    case SQLITE_CANTOPEN:
+    case SQLITE_PROTOCOL:
+    case SQLITE_FULL:
+    case SQLITE_PERM: return true;
+    default: return false;
+  }
+}
+
 int LastResultCode() { return g_lastResult; }
 
 const std::string& StorePath() { return g_path; }

@@ -22,6 +22,11 @@ constexpr int kBusyTimeoutMs = 4000;
 // standard error stream, closes the connection and returns false.
 bool OpenDatabase(const char* path, const std::string& key);
 
+// Whether a statement that failed with this primary result code tells
+// nothing about the file or the key: another program holds the file past
+// the wait, or the disk did not answer.
+bool UnreadableNow(int resultCode);
+
 // The engine's primary result code of the last statement run through
 // ExecStatement or QueryStatement (SQLITE_OK when it worked).
 int LastResultCode();

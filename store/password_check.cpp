@@ -31,14 +31,6 @@ PasswordCheck CheckStorePassword(const std::string& password, const std::string&
   sqlite3_finalize(stmt);
   sqlite3_close(db);
   if (matches) return PasswordCheck::kOpens;
-  switch (rc & 0xff) {
-    // Nothing was learnt about the password: the file did not answer.
-    case SQLITE_BUSY:
-    case SQLITE_LOCKED:
-    case SQLITE_NOMEM:
-    case SQLITE_IOERR:
-    case SQLITE_CANTOPEN:
-    case SQLITE_PROTOCOL: return PasswordCheck::kUnreadable;
-    default: return PasswordCheck::kWrong;
-  }
+  // Nothing was learnt about the password when the file did not answer.
+  return UnreadableNow(rc) ? PasswordCheck::kUnreadable : PasswordCheck::kWrong;
 }

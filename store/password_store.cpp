@@ -55,22 +55,6 @@ const char* ColumnOf(int field) {
 // The first cell of a result, or the empty text when it has no row.
 CString FirstCell(const CStringArray& rows) { return rows.GetSize() > 0 ? rows[0] : CString(); }
 
-// A statement that failed this way tells nothing about the file or the key:
-// another program holds the file past the wait, or the disk did not answer.
-bool UnreadableNow(int resultCode) {
-  switch (resultCode) {
-    case SQLITE_BUSY:
-    case SQLITE_LOCKED:
-    case SQLITE_NOMEM:
-    case SQLITE_IOERR:
-    case SQLITE_CANTOPEN:
-    case SQLITE_PROTOCOL:
-    case SQLITE_FULL:
-    case SQLITE_PERM: return true;
-    default: return false;
-  }
-}
-
 }  // namespace
 
 CPasswordStore::CPasswordStore(const CString& dbPath, const CString& password) {

@@ -35,7 +35,13 @@ void SecretBytes::Append(const char* bytes, std::size_t count) {
   bytes_.append(bytes, count);
 }
 
-void SecretBytes::Clear() { WipeString(bytes_); }
+// Only the bytes held need it: nothing is written beyond them (growing
+// copies into a larger buffer and wipes the old one). A buffer used again
+// for many short texts is not wiped whole each time.
+void SecretBytes::Clear() {
+  if (!bytes_.empty()) SecureWipe(&bytes_[0], bytes_.size());
+  bytes_.clear();
+}
 
 namespace {
 

@@ -5,10 +5,12 @@
 
 #include "codec/page_codec.h"
 #include "framework/secure_wipe.h"
+#include "store/utf8_text.h"
 
 #include <sqlite3.h>
 #include <sqlite3recover.h>
 
+#include <cstring>
 #include <ctime>
 #include <set>
 
@@ -37,37 +39,11 @@ int RunRecoveredStatement(void* scratch, const char* sql) {
   return rc == SQLITE_NOMEM || rc == SQLITE_FULL ? rc : SQLITE_OK;
 }
 
-// Whether bytes are UTF-8 as the store writes it: well formed, shortest
-// form, no surrogate halves, no NUL.
+// Whether bytes are UTF-8 as the store writes it: well formed, no NUL.
 bool IsStoredText(const unsigned char* bytes, int length) {
-  for (int i = 0; i < length;) {
-    const unsigned char lead = bytes[i];
-    int more = 0;
-    unsigned int code = 0;
-    if (lead == 0) return false;
-    if (lead < 0x80) {
-      ++i;
-      continue;
-    } else if (lead >= 0xC2 && lead <= 0xDF) {
-      more = 1, code = lead & 0x1F;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-      more = 2, code = lead & 0x0F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-      more = 3, code = lead & 0x07;
-    } else {
-      return false;
-    }
-    for (int k = 1; k <= more; ++k) {
-      if (i + k >= length || (bytes[i + k] & 0xC0) != 0x80) return false;
-      code = code << 6 | (bytes[i + k] & 0x3F);
-    }
-    if ((more == 2 && (code < 0x800 || (code >= 0xD800 && code <= 0xDFFF))) ||
-        (more == 3 && (code < 0x10000 || code > 0x10FFFF))) {
-      return false;
-    }
-    i += more + 1;
-  }
-  return true;
+  const char* text = reinterpret_cast<const char*>(bytes);
+  const std::size_t count = static_cast<std::size_t>(length);
+  return std::memchr(text, 0, count) == nullptr && IsValidUtf8(text, count);
 }
 
 // The text of column i, when it reads as a stored text (a NULL as the empty text).
