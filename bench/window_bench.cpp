@@ -125,10 +125,10 @@ class VaultWindowProbe {
     Timing clearing;
     for (int i = 0; i < kRepetitions; ++i) {
       double start = nowMs();
-      rows.Clear();
+      rows.ClearList();
       clearing.add(nowMs() - start);
       start = nowMs();
-      rows.Fill();
+      rows.FillList();
       fill.add(nowMs() - start);
     }
     print("fill (empty list -> all rows, read alongside)", fill);

@@ -62,14 +62,14 @@ UINT SetStaleRetryPause(UINT milliseconds) {
 
 // --- reading the store ---
 
-void CRecordList::Fill() { AnswerRead(Read()); }
+void CRecordList::FillList() { AnswerRead(Read()); }
 
 void CRecordList::AnswerRead(ReadOutcome outcome) {
   if (outcome == kReadComplete) return;
   // The list must not pass for the whole vault; a rescued vault is read again.
   switch (AnswerReadFailure(outcome)) {
     case kShowAsRead: break;
-    case kReadAgain: Fill(); break;
+    case kReadAgain: FillList(); break;
     case kEndWindow: m_window.EndDialog(IDCANCEL); break;
   }
 }
@@ -96,7 +96,7 @@ ReadOutcome CRecordList::FillRows(std::vector<bool>* keywordMatches) {
   // rows; it is drawn once, when they all stand. It keeps the names, and
   // masks for the user names and passwords, which the read never handed on.
   m_list.SendMessage(WM_SETREDRAW, FALSE);
-  Clear();
+  ClearList();
   int row = 0;
   for (std::vector<ListedRecord> batch; reader.Next(batch);) {
     for (ListedRecord& record : batch) {
@@ -109,7 +109,7 @@ ReadOutcome CRecordList::FillRows(std::vector<bool>* keywordMatches) {
   }
   const ReadOutcome outcome = reader.Finish();
   // No record may look deleted because another program holds the file.
-  if (outcome == kReadUnavailable) Clear();
+  if (outcome == kReadUnavailable) ClearList();
   m_list.SendMessage(WM_SETREDRAW, TRUE);
   if (outcome == kReadUnavailable) return KeepStaleRows();
   m_bRowsStale = false;
@@ -119,7 +119,7 @@ ReadOutcome CRecordList::FillRows(std::vector<bool>* keywordMatches) {
 
 // --- the rows ---
 
-void CRecordList::Clear() {
+void CRecordList::ClearList() {
   if (!m_list.m_hWnd) return;
   for (int row = 0; row < m_list.GetItemCount(); ++row) delete RowData(row);
   m_list.DeleteAllItems();
@@ -127,7 +127,7 @@ void CRecordList::Clear() {
 
 void CRecordList::Empty() {
   m_window.KillTimer(kStaleRetryTimer);
-  Clear();
+  ClearList();
   m_bRowsStale = false;
 }
 

@@ -38,7 +38,7 @@ class CRecordList {
   // --- reading the store ---
   // Reloads every row from the store, in store order, and answers a read
   // that failed.
-  void Fill();
+  void FillList();
   // Reads every record into the rows, in store order. A read that meets a
   // busy file (kReadUnavailable) keeps the rows that were shown, marked as
   // not current, until a read works. An empty list fills while the file is
@@ -53,8 +53,8 @@ class CRecordList {
 
   // --- the rows ---
   // Frees every row's ROWDATA and deletes the rows.
-  void Clear();
-  // Clear, and the rows' not being current is forgotten: no read waits for
+  void ClearList();
+  // ClearList, and the rows' not being current is forgotten: no read waits for
   // a pause in typing.
   void Empty();
   // Appends the new-record row with its placeholders.

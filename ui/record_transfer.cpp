@@ -121,7 +121,7 @@ BOOL CRecordTransfer::RunSystemCommand(CVaultWindow& window, UINT id) {
 }
 
 void CRecordTransfer::ReloadList(CVaultWindow& window) {
-  window.Records().Fill();
+  window.Records().FillList();
   if (!g_strKeyword.IsEmpty()) window.Records().OrderByKeyword();
 }
 

@@ -99,7 +99,7 @@ BOOL CVaultDlg::OnInitDialog() {
   m_list.SetImageList(&rowHeight, LVSIL_SMALL);
   rowHeight.Detach();
 
-  m_records.Fill();
+  m_records.FillList();
   m_list.SetExtendedStyle(LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
   m_layout.Attach(m_hWnd);
   m_lock.Start();
@@ -111,7 +111,7 @@ void CVaultDlg::OnDestroy() {
   m_lock.Stop();
   // The program ends with this window: a password copied from it goes too.
   ClearSecretFromClipboard();
-  m_records.Clear();
+  m_records.ClearList();
   CDialog::OnDestroy();
 }
 
@@ -153,7 +153,7 @@ void CVaultDlg::ShowPopupMenu(UINT menuId, CPoint point) {
 // --- the rows ---
 
 LRESULT CVaultDlg::OnReloadList(WPARAM, LPARAM) {
-  m_records.Fill();
+  m_records.FillList();
   return 0;
 }
 
@@ -161,7 +161,7 @@ LRESULT CVaultDlg::OnRefuseStaleEdit(WPARAM, LPARAM) { return m_records.RefuseSt
 
 void CVaultDlg::OnCustomDrawList(NMHDR* pNMHDR, LRESULT* pResult) { m_records.OnCustomDraw(pNMHDR, pResult); }
 
-// Each row's data is freed by the rows' Clear: the list need not tell of
+// Each row's data is freed by the rows' ClearList: the list need not tell of
 // every row it deletes, which costs a long list's clearing half its time.
 void CVaultDlg::OnDeleteAllRows(NMHDR*, LRESULT* pResult) { *pResult = TRUE; }
 
