@@ -101,10 +101,11 @@ int g_records = kDefaultRecords;
 
 }  // namespace
 
-// Reaches the window's private steps.
+// Times the window's steps through its record list's rows.
 class VaultWindowProbe {
  public:
   static void Run(CVaultDlg& window) {
+    CRecordList& rows = window.Records();
     HWND dialog = window.m_hWnd;
     HWND search = GetDlgItem(dialog, IDC_SEARCH);
     HWND list = window.m_list.m_hWnd;
@@ -124,10 +125,10 @@ class VaultWindowProbe {
     Timing clearing;
     for (int i = 0; i < kRepetitions; ++i) {
       double start = nowMs();
-      window.ClearList();
+      rows.ClearList();
       clearing.add(nowMs() - start);
       start = nowMs();
-      window.FillList();
+      rows.FillList();
       fill.add(nowMs() - start);
     }
     print("fill (empty list -> all rows, read alongside)", fill);
@@ -138,7 +139,7 @@ class VaultWindowProbe {
     print("reload (WM_RELOAD_LIST on a full list)", reload);
 
     // A keyword typed into the search field, then cleared: the whole handler.
-    window.AppendNewRecordRow();
+    rows.AppendNewRecordRow();
     Timing typed;
     Timing cleared;
     for (int i = 0; i < kRepetitions; ++i) {
@@ -159,7 +160,7 @@ class VaultWindowProbe {
     for (int i = 0; i < kRepetitions; ++i) {
       SetWindowTextW(search, L"");
       const double start = nowMs();
-      for (int row = 0; row < window.m_list.GetItemCount(); ++row) window.RowData(row)->nIndex = row;
+      for (int row = 0; row < window.m_list.GetItemCount(); ++row) rows.RowData(row)->nIndex = row;
       window.m_list.SortItems(compareFetching, reinterpret_cast<DWORD_PTR>(&order));
       fetching.add(nowMs() - start);
     }

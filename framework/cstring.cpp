@@ -1,7 +1,7 @@
 #include "framework/cstring.h"
 
+#include "framework/module_handle.h"
 #include "framework/secure_wipe.h"
-#include "framework/win_app.h"
 
 #include <cstdarg>
 #include <cstdio>

@@ -16,22 +16,20 @@ CWinApp::CWinApp() {
 }
 
 CWinApp::~CWinApp() {
-  if (g_app == this) g_app = nullptr;
+  if (g_app != this) return;
+  g_app = nullptr;
+  AfxSetInstanceHandle(nullptr);
 }
 
 HICON CWinApp::LoadIcon(UINT id) const { return ::LoadIconW(AfxGetInstanceHandle(), MAKEINTRESOURCEW(id)); }
 
 CWinApp* AfxGetApp() { return g_app; }
 
-HINSTANCE AfxGetInstanceHandle() {
-  if (g_app && g_app->m_hInstance) return g_app->m_hInstance;
-  return ::GetModuleHandleW(nullptr);
-}
-
 int AfxWinMain(HINSTANCE instance) {
   CWinApp* app = AfxGetApp();
   if (!app) return -1;
   app->m_hInstance = instance;
+  AfxSetInstanceHandle(instance);
   INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_WIN95_CLASSES};
   ::InitCommonControlsEx(&controls);
   app->InitInstance();

@@ -5,6 +5,7 @@
 // message loop). The process then ends with ExitInstance's code.
 #pragma once
 
+#include "framework/module_handle.h"
 #include "framework/wnd.h"
 
 class CWinApp : public CCmdTarget {
@@ -16,7 +17,7 @@ class CWinApp : public CCmdTarget {
 
   // --- attributes ---
   CWnd* m_pMainWnd = nullptr;       // not owned
-  HINSTANCE m_hInstance = nullptr;  // set by the entry point
+  HINSTANCE m_hInstance = nullptr;  // set by the entry point, and made the program's module
 
   // --- operations ---
   // The icon resource `id` of the program's module (null if there is none).
@@ -35,12 +36,11 @@ class CWinApp : public CCmdTarget {
 };
 
 CWinApp* AfxGetApp();
-// The program's module: the application's m_hInstance once set, else the executable's.
-HINSTANCE AfxGetInstanceHandle();
 // Kept for the start-up sequence; does nothing.
 inline void AfxEnableControlContainer() {}
 
-// The start-up sequence run by the entry point: sets m_hInstance,
+// The start-up sequence run by the entry point: sets m_hInstance (and the
+// program's module, framework/module_handle.h),
 // initialises the common controls, calls InitInstance and returns
 // ExitInstance's code (-1 if there is no application object).
 int AfxWinMain(HINSTANCE instance);

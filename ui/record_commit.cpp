@@ -7,9 +7,9 @@
 #include "store/password_store.h"
 #include "store/vault_globals.h"
 #include "ui/cell_edit.h"
+#include "ui/record_rows.h"
 #include "ui/record_texts.h"
 #include "ui/secret_text.h"
-#include "ui/vault_dlg.h"
 
 #include <climits>
 #include <ctime>

@@ -14,8 +14,9 @@
 #include "ui/export_password_dlg.h"
 #include "ui/read_failure.h"
 #include "ui/record_commit.h"
+#include "ui/record_list.h"
 #include "ui/record_texts.h"
-#include "ui/vault_dlg.h"
+#include "ui/vault_window.h"
 
 #include <commdlg.h>
 
@@ -111,7 +112,7 @@ void CRecordTransfer::AddSystemMenuEntries(CMenu* systemMenu) {
   systemMenu->AppendMenu(MF_STRING, IDM_EXPORT_RECORDS, kExportMenuText);
 }
 
-BOOL CRecordTransfer::RunSystemCommand(CVaultDlg& window, UINT id) {
+BOOL CRecordTransfer::RunSystemCommand(CVaultWindow& window, UINT id) {
   switch (id) {
     case IDM_IMPORT_RECORDS: Import(window); return TRUE;
     case IDM_EXPORT_RECORDS: Export(window); return TRUE;
@@ -119,12 +120,12 @@ BOOL CRecordTransfer::RunSystemCommand(CVaultDlg& window, UINT id) {
   }
 }
 
-void CRecordTransfer::ReloadList(CVaultDlg& window) {
-  window.FillList();
-  if (!g_strKeyword.IsEmpty()) window.OrderByKeyword();
+void CRecordTransfer::ReloadList(CVaultWindow& window) {
+  window.Records().FillList();
+  if (!g_strKeyword.IsEmpty()) window.Records().OrderByKeyword();
 }
 
-void CRecordTransfer::Import(CVaultDlg& window) {
+void CRecordTransfer::Import(CVaultWindow& window) {
   window.EndCellEditAsEscape();
   if (!g_pStore) return;
   if (g_pStore->IsWritingStopped()) {
@@ -133,7 +134,7 @@ void CRecordTransfer::Import(CVaultDlg& window) {
   }
   CString path;
   FileDialogRequest request{};
-  request.owner = window.m_hWnd;
+  request.owner = window.Dialog().m_hWnd;
   request.title = L"导入记录";
   request.filter = kCsvFilter;
   request.flags = OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR | OFN_EXPLORER;
@@ -182,15 +183,15 @@ void CRecordTransfer::Import(CVaultDlg& window) {
   }
 }
 
-void CRecordTransfer::Export(CVaultDlg& window) {
+void CRecordTransfer::Export(CVaultWindow& window) {
   window.EndCellEditAsEscape();
   if (!g_pStore) return;
-  CExportPasswordDlg confirm(&window);
+  CExportPasswordDlg confirm(&window.Dialog());
   if (confirm.DoModal() != IDOK) return;
   CString path;
   FileDialogRequest request{};
   request.save = true;
-  request.owner = window.m_hWnd;
+  request.owner = window.Dialog().m_hWnd;
   request.title = L"导出记录";
   request.filter = kCsvFilter;
   request.fileName = kExportFileName;

@@ -8,7 +8,7 @@
 #include "framework/cstring.h"
 
 class CMenu;
-class CVaultDlg;
+class CVaultWindow;
 
 // The system menu's entries (IDM_IMPORT_RECORDS, IDM_EXPORT_RECORDS).
 constexpr const wchar_t* kImportMenuText = L"导入记录(&I)...";
@@ -43,12 +43,12 @@ class CRecordTransfer {
   static void AddSystemMenuEntries(CMenu* systemMenu);
   // Runs the command of a system-menu id (low four bits cleared); FALSE
   // when it is neither of the two.
-  static BOOL RunSystemCommand(CVaultDlg& window, UINT id);
+  static BOOL RunSystemCommand(CVaultWindow& window, UINT id);
 
-  static void Import(CVaultDlg& window);
-  static void Export(CVaultDlg& window);
+  static void Import(CVaultWindow& window);
+  static void Export(CVaultWindow& window);
 
  private:
   // Reads the store into the list again, in the keyword's order.
-  static void ReloadList(CVaultDlg& window);
+  static void ReloadList(CVaultWindow& window);
 };

@@ -62,3 +62,7 @@ void CVaultLayout::Apply(HWND window, int cx, int cy) {
   // it drew at the old size must not stay on screen.
   ::InvalidateRect(list, nullptr, TRUE);
 }
+
+void CVaultLayout::LimitTrackSize(MINMAXINFO* limits) const {
+  if (m_designWindow.cx > 0) limits->ptMinTrackSize = {m_designWindow.cx, m_designWindow.cy};
+}

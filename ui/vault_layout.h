@@ -26,6 +26,8 @@ class CVaultLayout {
   void Apply(HWND window, int cx, int cy);
   // The smallest window size: the design's.
   SIZE MinimumSize() const { return m_designWindow; }
+  // WM_GETMINMAXINFO: the window is never made smaller than the design.
+  void LimitTrackSize(MINMAXINFO* limits) const;
 
  private:
   const wchar_t* m_pszPlacementKey = nullptr;

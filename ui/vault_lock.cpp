@@ -7,7 +7,8 @@
 #include "store/vault_globals.h"
 #include "ui/clipboard_guard.h"
 #include "ui/login_dlg.h"
-#include "ui/vault_dlg.h"
+#include "ui/record_list.h"
+#include "ui/vault_window.h"
 
 #include <wtsapi32.h>
 
@@ -102,26 +103,17 @@ DWORD SetIdleLockLimit(DWORD milliseconds) {
   return previous;
 }
 
-// --- the main window's side ---
-
-LRESULT CVaultDlg::OnSessionChange(WPARAM event, LPARAM) {
-  if (SessionChangeLocks(event)) m_lock.Request();
-  return 0;
-}
-
-LRESULT CVaultDlg::OnPowerBroadcast(WPARAM event, LPARAM) {
-  if (PowerEventLocks(event)) m_lock.Request();
-  return TRUE;
-}
-
-LRESULT CVaultDlg::OnLockVault(WPARAM, LPARAM) {
-  m_lock.OnLockMessage();
-  return 0;
-}
-
-// --- the lock ---
+CVaultLock::CVaultLock(CVaultWindow& vault) : m_vault(vault), m_window(vault.Dialog()) {}
 
 CVaultLock::~CVaultLock() { StopIdleWatch(); }
+
+void CVaultLock::OnSessionChange(WPARAM event) {
+  if (SessionChangeLocks(event)) Request();
+}
+
+void CVaultLock::OnPowerEvent(WPARAM event) {
+  if (PowerEventLocks(event)) Request();
+}
 
 void CVaultLock::Start() {
   ::WTSRegisterSessionNotification(m_window.m_hWnd, NOTIFY_FOR_THIS_SESSION);
@@ -195,7 +187,7 @@ void CVaultLock::EndWhatIsOpen() {
   ::EnumThreadWindows(::GetCurrentThreadId(), CancelDialog, reinterpret_cast<LPARAM>(m_window.m_hWnd));
   // An edit whose question was showing ends itself once the answer is in.
   if (AfxIsMessageBoxOpen()) return;
-  m_window.EndCellEditAsEscape();
+  m_vault.EndCellEditAsEscape();
 }
 
 bool CVaultLock::NothingModalOpen() const {
@@ -207,9 +199,10 @@ bool CVaultLock::NothingModalOpen() const {
 }
 
 void CVaultLock::Close() {
-  CListCtrl& list = m_window.m_list;
+  CRecordList& records = m_vault.Records();
+  CListCtrl& list = records.Control();
   const auto recordAt = [&](int row) {
-    const ROWDATA* data = row >= 0 && row < list.GetItemCount() ? m_window.RowData(row) : nullptr;
+    const ROWDATA* data = row >= 0 && row < list.GetItemCount() ? records.RowData(row) : nullptr;
     return data ? data->nRowId : kNoRow;
   };
   m_view.placement = WINDOWPLACEMENT{};
@@ -225,12 +218,10 @@ void CVaultLock::Close() {
   const HWND focus = ::GetFocus();
   m_view.focusedControl = focus && ::IsChild(m_window.m_hWnd, focus) ? ::GetDlgCtrlID(focus) : 0;
 
-  m_window.KillTimer(kStaleRetryTimer);
   ClearSecretFromClipboard();
   m_window.ShowWindow(SW_HIDE);
-  m_window.ClearList();
-  m_window.m_bRowsStale = false;
-  m_window.m_press.button = 0;
+  records.Empty();
+  m_vault.ForgetListPress();
   m_window.GetDlgItem(IDC_SEARCH)->SetWindowText(L"");
   // The connection closes: the engine's cache, the key and the codec's copy
   // of page 1 are wiped on their way out.
@@ -265,17 +256,18 @@ void CVaultLock::LogIn() {
 void CVaultLock::Reopen() {
   m_state = State::kOpen;
   m_bClosed = false;
-  CListCtrl& list = m_window.m_list;
+  CRecordList& records = m_vault.Records();
+  CListCtrl& list = records.Control();
   // The keyword goes back over the empty list; the rows read then stand in
   // its order.
   if (!m_view.search.IsEmpty()) m_window.GetDlgItem(IDC_SEARCH)->SetWindowText(m_view.search);
-  const ReadOutcome outcome = m_window.ReadRowsInKeywordOrder();
+  const ReadOutcome outcome = records.ReadInKeywordOrder();
   // One pass over a long list finds them all: the selected rows, then the
   // focused one and the top one.
   std::vector<int> rowIds = m_view.selectedRowIds;
   rowIds.push_back(m_view.focusedRowId);
   rowIds.push_back(m_view.topRowId);
-  const std::vector<int> rows = m_window.FindRecordRows(rowIds);
+  const std::vector<int> rows = records.FindRecordRows(rowIds);
   const int top = rows.back();
   const int focused = rows[rows.size() - 2];
   for (size_t i = 0; i + 2 < rows.size(); ++i) {
@@ -300,6 +292,6 @@ void CVaultLock::Reopen() {
   const HWND control = m_view.focusedControl ? ::GetDlgItem(m_window.m_hWnd, m_view.focusedControl) : nullptr;
   if (control && ::IsWindowVisible(control)) ::SetFocus(control);
   // A file that is busy or damaged is told as at start-up, over the window.
-  m_window.AnswerRead(outcome);
+  records.AnswerRead(outcome);
   if (m_state == State::kOpen && ::IsWindow(m_window.m_hWnd)) StartIdleWatch();
 }

@@ -21,7 +21,8 @@
 
 #include <vector>
 
-class CVaultDlg;
+class CDialog;
+class CVaultWindow;
 
 // Posted to the main window when a lock was asked for; no parameters.
 #define WM_LOCK_VAULT (WM_USER + 103)
@@ -49,7 +50,7 @@ DWORD SetIdleLockLimit(DWORD milliseconds);
 // The lock of one main window, a member of it.
 class CVaultLock {
  public:
-  explicit CVaultLock(CVaultDlg& window) : m_window(window) {}
+  explicit CVaultLock(CVaultWindow& vault);
   ~CVaultLock();
   CVaultLock(const CVaultLock&) = delete;
   CVaultLock& operator=(const CVaultLock&) = delete;
@@ -64,6 +65,11 @@ class CVaultLock {
   // may sleep right after), and the login follows from the window's loop.
   // While a lock is under way or the login shows, does nothing.
   void Request();
+  // WM_WTSSESSION_CHANGE's and WM_POWERBROADCAST's event: those that lock
+  // (the session locked or switched away from, the machine about to sleep)
+  // Request a lock.
+  void OnSessionChange(WPARAM event);
+  void OnPowerEvent(WPARAM event);
   // WM_LOCK_VAULT.
   void OnLockMessage();
   // The window's timers: TRUE when `id` was one of the lock's.
@@ -99,7 +105,8 @@ class CVaultLock {
   void StartIdleWatch();
   void StopIdleWatch();
 
-  CVaultDlg& m_window;
+  CVaultWindow& m_vault;
+  CDialog& m_window;  // m_vault's window
   State m_state = State::kOpen;
   bool m_bClosed = false;  // Close has run for the lock under way
   DWORD m_nIdleLimit = 0;  // the idle limit read when the watch started (0: none)
