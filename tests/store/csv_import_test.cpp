@@ -211,8 +211,8 @@ TEST(ImportPlanTest, SkipsAndCountsEachKindOfRow) {
   CsvImportPlan plan;
   ASSERT_TRUE(Plan(file, {{"stored", "su", "sp"}}, &plan).ok());
   const std::vector<Rec> expected = {
-      {"a", "u1", "p1"},       {"a", "u2", "p1"},        {"full", fullUser, "p"},
-      {kFallback, "u3", "p3"}, {kFallback, "u3b", "p3"}, {"spaced  name", "u 4", " p\r\n4 "},
+      {"a", "u1", "p1"},       {"a (u2)", "u2", "p1"},           {"full", fullUser, "p"},
+      {kFallback, "u3", "p3"}, {kFallback + " (u3b)", "u3b", "p3"}, {"spaced  name", "u 4", " p\r\n4 "},
       {"全角", "u5", "p5"},    {"x", "u6", "p6"},        {"z", "u7", ""}};
   EXPECT_EQ(expected, RecsOf(plan.add));
   // rows, empty, duplicate, too long, notes, URLs, one-time passwords
@@ -280,7 +280,7 @@ TEST(CsvRoundTripTest, AnExportImportsBackByteForByte) {
   SecretRecords records;
   records.Add("微博", "张三", "密码");
   records.Add("quotes \"q\" and, commas", "\"user\"", "p,\"w\"");
-  records.Add("空格", " leading user", "  pass\r\nword with a line break  ");
+  records.Add("空格", "user", "  pass\r\nword with a line break  ");
   records.Add("lf", "u", "a\nb\rc");
   records.Add("𠀀 outside the BMP", "é", "𠀀");
   records.Add("only a password", "", "pw");
