@@ -54,8 +54,9 @@ CString PlanDetails(const CsvImportPlan& plan) {
   const CString dropped = CountLine(L"不保存的内容：", {{plan.droppedNotes, L"%d条的备注"},
                                                         {plan.droppedUrls, L"%d条的网址"},
                                                         {plan.droppedOneTimePasswords, L"%d条的一次性密码"}});
-  CString renamed;
-  if (plan.renamed > 0) renamed.Format(kImportRenamedFormat, plan.renamed);
+  CString unique;
+  if (plan.renamed > 0) unique.Format(kImportRenamedFormat, plan.renamed);
+  const CString renamed = unique;
   CString details;
   for (const CString* line : {&skipped, &dropped, &renamed}) {
     if (line->IsEmpty()) continue;
