@@ -36,12 +36,12 @@ const std::string kGb18030 =
     "\xce\xa2\xb2\xa9,,\xd5\xc5\xc8\xfd,\xc3\xdc\xc2\xeb\x95\x32\x82\x36\xa8\xa6,\r\n";
 
 // GB18030's four-byte characters within the BMP, as iconv -t GB18030
-// writes them: ä 81308A31, þ 81308B36, € A2E3 (two bytes), Ђ 8130D135,
+// writes them: ä 81308A31, þ 81308B36, 汉 BABA (two bytes), Ђ 8130D135,
 // Ⅺ A2FB, ﹫ A988, and U+FEFF 84319533 inside a field.
 const std::string kGb18030FourBytes =
     "name,username,password\r\n"
-    "\x81\x30\x8a\x31,\x81\x30\x8b\x36\xa2\xe3,\x81\x30\xd1\x35\xa2\xfb\xa9\x88\x84\x31\x95\x33\r\n";
-const std::string kFourBytesText = "name,username,password\r\nä,þ€,ЂⅪ﹫\xEF\xBB\xBF\r\n";
+    "\x81\x30\x8a\x31,\x81\x30\x8b\x36\xba\xba,\x81\x30\xd1\x35\xa2\xfb\xa9\x88\x84\x31\x95\x33\r\n";
+const std::string kFourBytesText = "name,username,password\r\nä,þ汉,ЂⅪ﹫\xEF\xBB\xBF\r\n";
 
 // A UTF-8 export with one Latin-1 byte that a spreadsheet wrote into it.
 const std::string kStrayLatin1 =
