@@ -100,8 +100,8 @@ std::string_view CutToFit(std::string_view text, std::size_t suffixUnits) {
 
 // A name that no record bears yet: base, else base with the user name after
 // it, else with a number after that (2, 3, ...). Within a cell's length.
-void MakeUnique(std::string_view base, std::string_view user,
-                const std::unordered_set<std::string_view>& taken, SecretBytes* name) {
+void MakeUnique(std::string_view base, std::string_view user, const std::unordered_set<std::string_view>& taken,
+                SecretBytes* name) {
   name->Clear();
   name->Append(base.data(), base.size());
   if (taken.count(name->str()) == 0) return;
@@ -199,8 +199,8 @@ CsvProblem FindCsvColumns(const CsvTable& table, CsvColumns* columns) {
 bool IsCsvHeaderless(const CsvTable& table) {
   CsvColumns c;
   FindCsvColumns(table, &c);
-  return table.RowCount() > 0 && c.name < 0 && c.url < 0 && c.userName < 0 && c.password < 0 &&
-         c.oneTimePassword < 0 && c.notes.empty();
+  return table.RowCount() > 0 && c.name < 0 && c.url < 0 && c.userName < 0 && c.password < 0 && c.oneTimePassword < 0 &&
+         c.notes.empty();
 }
 
 CsvProblem PlanCsvImport(const CsvTable& table, const std::vector<VaultRecord>& stored, const std::string& fallbackName,
@@ -268,8 +268,8 @@ CsvProblem PlanCsvImport(const CsvTable& table, const std::vector<VaultRecord>& 
     }
     MakeUnique(name.str(), userName.str(), names, &unique);
     if (unique.str() != name.str()) ++plan->renamed;
-    const VaultRecord& added = plan->add.Add(unique.data(), unique.size(), userName.data(), userName.size(),
-                                             password.data(), password.size());
+    const VaultRecord& added =
+        plan->add.Add(unique.data(), unique.size(), userName.data(), userName.size(), password.data(), password.size());
     names.insert(added.name);
     accounts.emplace(AccountKey{added.userName, added.password}, added.name);
 

@@ -72,7 +72,7 @@ CsvProblem FindCsvColumns(const CsvTable& table, CsvColumns* columns);
 // whose name is taken gets its user name after the name, "ovh.com (bob)",
 // and where that is taken too a number, "ovh.com (bob) (2)".
 struct CsvImportPlan {
-  SecretRecords add;  // the records to store, in the file's order (row id 0)
+  SecretRecords add;                          // the records to store, in the file's order (row id 0)
   CsvEncoding encoding = CsvEncoding::kUtf8;  // what the file was read in
 
   int rows = 0;              // records read below the header (empty lines not counted)
@@ -107,4 +107,3 @@ CsvProblem PlanCsvImport(const CsvTable& table, const std::vector<VaultRecord>& 
 // a bare "host/path" both give host; empty when there is none, or when it
 // holds white space (a text that is no URL).
 std::string_view UrlHost(std::string_view url);
-

@@ -101,8 +101,8 @@ bool DecodeGb18030OnOurOwn(const char* bytes, std::size_t count, SecretBytes* te
       if (!DecodeCodePage(kGbkCodePage, bytes + run, i - run, text)) return false;
       unsigned long c = 0;
       if (b[i] >= 0x90) {
-        const unsigned long linear = Gb18030FourByteNumber(b[i], b[i + 1], b[i + 2], b[i + 3]) -
-                                     Gb18030FourByteNumber(0x90, 0x30, 0x81, 0x30);
+        const unsigned long linear =
+            Gb18030FourByteNumber(b[i], b[i + 1], b[i + 2], b[i + 3]) - Gb18030FourByteNumber(0x90, 0x30, 0x81, 0x30);
         if (linear > 0x10FFFF - 0x10000) return false;
         c = 0x10000 + linear;
       } else {

@@ -42,8 +42,7 @@ const char* CsvEncodingName(CsvEncoding encoding);
 CsvProblem DecodeCsvText(const char* bytes, std::size_t count, SecretBytes* text, CsvEncoding* encoding = nullptr);
 
 // The same, true where it decodes.
-inline bool DecodeCsvBytes(const char* bytes, std::size_t count, SecretBytes* text,
-                           CsvEncoding* encoding = nullptr) {
+inline bool DecodeCsvBytes(const char* bytes, std::size_t count, SecretBytes* text, CsvEncoding* encoding = nullptr) {
   return DecodeCsvText(bytes, count, text, encoding).ok();
 }
 

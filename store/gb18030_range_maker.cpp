@@ -48,11 +48,11 @@ int main(int argc, char** argv) {
     std::perror("iconv_open GB18030");
     return 1;
   }
-  std::fprintf(out, 
-      "// Made by gb18030_range_maker from the build machine's iconv: do not edit.\n"
-      "#pragma once\n\n"
-      "// {first code number, its code point (0: no character)}, by code number.\n"
-      "constexpr unsigned short kGb18030BmpRanges[][2] = {\n");
+  std::fprintf(out,
+               "// Made by gb18030_range_maker from the build machine's iconv: do not edit.\n"
+               "#pragma once\n\n"
+               "// {first code number, its code point (0: no character)}, by code number.\n"
+               "constexpr unsigned short kGb18030BmpRanges[][2] = {\n");
   unsigned long previous = 0;
   int ranges = 0;
   for (unsigned long n = 0; n < kCodes; ++n) {
@@ -64,8 +64,9 @@ int main(int argc, char** argv) {
     }
     previous = c;
   }
-  std::fprintf(out, "};\n\n// How many four-byte codes lie within the BMP.\nconstexpr unsigned long kGb18030BmpCodes = %lu;\n",
-              kCodes);
+  std::fprintf(
+      out, "};\n\n// How many four-byte codes lie within the BMP.\nconstexpr unsigned long kGb18030BmpCodes = %lu;\n",
+      kCodes);
   ::iconv_close(converter);
   return std::fclose(out) == 0 && ranges > 0 ? 0 : 1;
 }

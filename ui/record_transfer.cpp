@@ -103,9 +103,10 @@ CString RefusalMessage(const CsvProblem& problem, const SecretBytes& bytes, cons
     case CsvError::kTooLarge: reason = L"文件超过64 MB，不是密码的导出文件。"; break;
     case CsvError::kNotText: reason = L"文件不是文本（CSV）文件。"; break;
     case CsvError::kBrokenUtf8:
-      reason.Format(L"第%d行有不是UTF-8编码的字节，而文件的其他部分是UTF-8编码，照这样读出来的文字会是错的。"
-                    L"请把文件另存为UTF-8编码后再导入。",
-                    problem.line);
+      reason.Format(
+          L"第%d行有不是UTF-8编码的字节，而文件的其他部分是UTF-8编码，照这样读出来的文字会是错的。"
+          L"请把文件另存为UTF-8编码后再导入。",
+          problem.line);
       break;
     case CsvError::kNoHeader: reason = L"文件是空的，连标题行都没有。"; break;
     case CsvError::kUnclosedQuote:

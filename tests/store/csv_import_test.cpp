@@ -240,10 +240,15 @@ TEST(ImportPlanTest, SkipsAndCountsEachKindOfRow) {
       "z,,u7,,\r\n";                                         // the same as the row above
   CsvImportPlan plan;
   ASSERT_TRUE(Plan(file, {{"stored", "su", "sp"}}, &plan).ok());
-  const std::vector<Rec> expected = {
-      {"a", "u1", "p1"},       {"a (u2)", "u2", "p1"},           {"full", fullUser, "p"},
-      {kFallback, "u3", "p3"}, {kFallback + " (u3b)", "u3b", "p3"}, {"spaced  name", "u 4", " p\r\n4 "},
-      {"全角", "u5", "p5"},    {"x", "u6", "p6"},        {"z", "u7", ""}};
+  const std::vector<Rec> expected = {{"a", "u1", "p1"},
+                                     {"a (u2)", "u2", "p1"},
+                                     {"full", fullUser, "p"},
+                                     {kFallback, "u3", "p3"},
+                                     {kFallback + " (u3b)", "u3b", "p3"},
+                                     {"spaced  name", "u 4", " p\r\n4 "},
+                                     {"全角", "u5", "p5"},
+                                     {"x", "u6", "p6"},
+                                     {"z", "u7", ""}};
   EXPECT_EQ(expected, RecsOf(plan.add));
   // rows, empty, duplicate, too long, notes, URLs, one-time passwords
   EXPECT_EQ((Counts{17, 3, 3, 2, 0, 2, 0}), CountsOf(plan));
@@ -275,7 +280,7 @@ TEST(ImportPlanTest, TakenNamesAreMadeUnique) {
       "ovh.com,https://ovh.com/,other,pw2\r\n"       // taken by nobody: ovh.com (other)
       "ovh.com,,jsdkyvbwjn,pw3\r\n"                  // ovh.com (jsdkyvbwjn) taken by the first row
       "new,,,pw4\r\n"
-      "new,,,pw5\r\n"                                // no user name: a number
+      "new,,,pw5\r\n"  // no user name: a number
       ",,u,p6\r\n"
       ",,v,p7\r\n"
       ",,,p8\r\n"

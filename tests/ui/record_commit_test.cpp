@@ -425,10 +425,10 @@ TEST_P(UnchangedCellTest, AsksNothingAndStoresNothing) {
   EXPECT_EQ(stored, StoredRecords());
 }
 
-INSTANTIATE_TEST_SUITE_P(Ends, UnchangedCellTest, ::testing::Values(WPARAM{VK_RETURN}, WPARAM{VK_TAB}, WPARAM{0}),
-                         [](const auto& info) {
-                           return std::string(info.param == VK_RETURN ? "Enter" : info.param == VK_TAB ? "Tab" : "Focus");
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Ends, UnchangedCellTest, ::testing::Values(WPARAM{VK_RETURN}, WPARAM{VK_TAB}, WPARAM{0}), [](const auto& info) {
+      return std::string(info.param == VK_RETURN ? "Enter" : info.param == VK_TAB ? "Tab" : "Focus");
+    });
 
 // The same cells edited for real: typed text is trimmed and the questions
 // and the duplicate refusal come as designed.

@@ -205,7 +205,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "https://a.example/,u,p,JBSWY3DPEHPK3PXP,,A站,,0\n",
                    L"",
                    IDYES,
-                   {L"将导入1条记录。\n\n不保存的内容：1条的网址，1条的一次性密码。\n\n文件编码：UTF-8\n第一条记录的名称：A站\n\n"
+                   {L"将导入1条记录。\n\n不保存的内容：1条的网址，1条的一次性密码。\n\n文件编码：UTF-"
+                    L"8\n第一条记录的名称：A站\n\n"
                     L"是否导入?",
                     L"已导入1条记录。"},
                    {{"A站", "u", "p"}},
@@ -249,7 +250,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "ovh.com,https://ovh.com/,a,1\r\novh.com,https://ovh.com/,b,\"2 \"\r\n",
                    L"",
                    IDYES,
-                   {L"将导入3条记录。\n\n不保存的内容：2条的网址。\n2条记录的名称已经有别的记录在用，已在名称后面加上用户名或编号。\n\n"
+                   {L"将导入3条记录。\n\n不保存的内容：2条的网址。\n2条记录的名称已经有别的记录在用，已在名称后面加上用"
+                    L"户名或编号。\n\n"
                     L"文件编码：GB18030\n第一条记录的名称：旧记录 (old2)\n\n是否导入?",
                     L"已导入3条记录。"},
                    {{"旧记录 (old2)", "old2", "x"}, {"ovh.com", "a", "1"}, {"ovh.com (b)", "b", "2 "}},
@@ -309,7 +311,9 @@ TEST_F(RecordTransferTest, ImportEndsAnOpenCellEditWithoutStoringIt) {
   RunVaultWindow(driver);
   EXPECT_TRUE(editorShown);
   EXPECT_EQ(nullptr, editorAfter);
-  EXPECT_EQ((std::vector<CString>{L"将导入1条记录。\n\n文件编码：UTF-8\n第一条记录的名称：新\n\n是否导入?", L"已导入1条记录。"}), BoxTexts());
+  EXPECT_EQ((std::vector<CString>{L"将导入1条记录。\n\n文件编码：UTF-8\n第一条记录的名称：新\n\n是否导入?",
+                                  L"已导入1条记录。"}),
+            BoxTexts());
   EXPECT_EQ((std::vector<Stored>{{"旧记录", "old", "o"}, {"新", "n", "p"}}), StoreContents());
 }
 
@@ -354,7 +358,9 @@ TEST_F(RecordTransferTest, ImportThatTheDiskRefusesStoresNothing) {
     list = Names(ListOf(dlg));
   });
   EXPECT_TRUE(fired);
-  EXPECT_EQ((std::vector<CString>{L"将导入1条记录。\n\n文件编码：UTF-8\n第一条记录的名称：新\n\n是否导入?", kImportFailedMessage}), BoxTexts());
+  EXPECT_EQ((std::vector<CString>{L"将导入1条记录。\n\n文件编码：UTF-8\n第一条记录的名称：新\n\n是否导入?",
+                                  kImportFailedMessage}),
+            BoxTexts());
   EXPECT_EQ((std::vector<CString>{L"旧记录"}), list);
   EXPECT_EQ(kBefore, StoreContents());
 }
