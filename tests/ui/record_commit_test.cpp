@@ -431,7 +431,7 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 // The same cells edited for real: typed text is trimmed and the questions
-// and the duplicate refusal come as designed.
+// and the duplicate refusal come as for any typed text.
 TEST_F(RecordCommitTest, ARealEditOfSuchACellFollowsTheRules) {
   g_pStore->InsertRecord(L"gamma", L" u4 ", L"secret ");
   g_answers = {IDYES, IDYES};
