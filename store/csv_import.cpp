@@ -1,13 +1,12 @@
 #include "store/csv_import.h"
 
 #include "store/csv_text.h"
+#include "store/record_text_rules.h"
 
 #include <functional>
+#include <string>
+#include <unordered_map>
 #include <unordered_set>
-
-#ifdef _WIN32
-#include <windows.h>
-#endif
 
 namespace {
 
@@ -19,32 +18,6 @@ const std::vector<std::string> kColumnNames[kCsvColumnKinds] = {
     {"note", "notes", "comments", "comment", "extra", "fields"},
     {"totp", "login_totp", "otpauth", "otp", "otpsecret", "otp secret", "one-time password"},
 };
-
-// A character above U+00FF that the windows' trimming takes for white space.
-bool IsWideSpace(unsigned long c) {
-#ifdef _WIN32
-  if (c > 0xFFFF) return false;
-  const wchar_t unit = static_cast<wchar_t>(c);
-  WORD type = 0;
-  return ::GetStringTypeW(CT_CTYPE1, &unit, 1, &type) && (type & C1_SPACE) != 0;
-#else
-  return c == 0x1680 || (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
-         c == 0x3000;
-#endif
-}
-
-// The character that begins at text[i] (well-formed UTF-8) and its size.
-unsigned long CharAt(std::string_view text, std::size_t i, std::size_t* size) {
-  const unsigned char c = static_cast<unsigned char>(text[i]);
-  std::size_t n = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
-  if (i + n > text.size()) n = text.size() - i;
-  unsigned long code = n == 1 ? c : n == 2 ? (c & 0x1F) : n == 3 ? (c & 0x0F) : (c & 0x07);
-  for (std::size_t k = 1; k < n; ++k) code = code << 6 | (static_cast<unsigned char>(text[i + k]) & 0x3F);
-  *size = n;
-  return code;
-}
-
-bool IsWhiteSpace(unsigned long c) { return (c >= 0x09 && c <= 0x0D) || c == 0x20 || (c > 0xFF && IsWideSpace(c)); }
 
 std::string LowerAscii(std::string_view text) {
   std::string lower(text);
@@ -68,34 +41,105 @@ std::string_view FieldOf(const CsvTable& table, std::size_t row, int column) {
   return column < 0 ? std::string_view() : table.Field(row, static_cast<std::size_t>(column));
 }
 
-// Each line break (CR, LF or CR LF) one space, as a paste into a name or
-// user name becomes.
-void LineBreaksToSpaces(std::string_view text, SecretBytes* out) {
-  out->Clear();
-  out->Reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-    out->Append(c == '\r' || c == '\n' ? ' ' : c);
+// A user name and password, as a record's account: the duplicate check
+// looks for a stored record of the same account under the same name, or
+// under a name an import made unique from it.
+struct AccountKey {
+  std::string_view userName, password;
+  bool operator==(const AccountKey& o) const { return userName == o.userName && password == o.password; }
+};
+
+struct AccountKeyHash {
+  std::size_t operator()(const AccountKey& k) const {
+    const std::hash<std::string_view> h;
+    return h(k.userName) * 31 + h(k.password);
+  }
+};
+
+// " (text)"
+void AppendInParentheses(std::string_view text, SecretBytes* out) {
+  out->Append(" (", 2);
+  out->Append(text.data(), text.size());
+  out->Append(')');
+}
+
+// Whether rest is " (n)", n a number from 2 on.
+bool IsNumberSuffix(std::string_view rest) {
+  if (rest.size() < 4 || rest.substr(0, 2) != " (" || rest.back() != ')') return false;
+  const std::string_view digits = rest.substr(2, rest.size() - 3);
+  if (digits[0] == '0') return false;
+  for (char c : digits) {
+    if (c < '0' || c > '9') return false;
+  }
+  return digits != "1";
+}
+
+// Whether name is base, or a name that MakeUnique makes of base for user.
+bool IsNameOf(std::string_view name, std::string_view base, std::string_view user) {
+  if (name.substr(0, base.size()) != base) return false;
+  std::string_view rest = name.substr(base.size());
+  if (rest.empty()) return true;
+  if (!user.empty() && rest.size() >= user.size() + 3 && rest.substr(0, 2) == " (" &&
+      rest.substr(2, user.size()) == user && rest[user.size() + 2] == ')') {
+    rest.remove_prefix(user.size() + 3);
+    if (rest.empty()) return true;
+  }
+  return IsNumberSuffix(rest);
+}
+
+// The longest start of text (whole characters) that with suffixUnits more
+// UTF-16 code units keeps within a cell.
+std::string_view CutToFit(std::string_view text, std::size_t suffixUnits) {
+  while (!text.empty() && Utf16Length(text.data(), text.size()) + suffixUnits > kMaxRecordTextUnits) {
+    std::size_t end = text.size() - 1;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+    text = text.substr(0, end);
+  }
+  return text;
+}
+
+// A name that no record bears yet: base, else base with the user name after
+// it, else with a number after that (2, 3, ...). Within a cell's length.
+void MakeUnique(std::string_view base, std::string_view user, const std::unordered_set<std::string_view>& taken,
+                SecretBytes* name) {
+  name->Clear();
+  name->Append(base.data(), base.size());
+  if (taken.count(name->str()) == 0) return;
+  SecretBytes stem;  // what the number follows
+  stem.Append(base.data(), base.size());
+  if (!user.empty()) {
+    AppendInParentheses(user, &stem);
+    if (FitsRecordCell(stem.str())) {
+      if (taken.count(stem.str()) == 0) {
+        *name = std::move(stem);
+        return;
+      }
+    } else {
+      stem.Clear();
+      stem.Append(base.data(), base.size());
+    }
+  }
+  for (unsigned long n = 2;; ++n) {
+    const std::string number = std::to_string(n);
+    const std::string_view head = CutToFit(stem.str(), number.size() + 3);
+    name->Clear();
+    name->Append(head.data(), head.size());
+    AppendInParentheses(number, name);
+    if (taken.count(name->str()) == 0) return;
   }
 }
 
-// Three texts compared as a record is: all of them, byte for byte.
-struct RecordKey {
-  std::string_view name, userName, password;
-  bool operator==(const RecordKey& o) const {
-    return name == o.name && userName == o.userName && password == o.password;
+// Whether text is a web address written as one: "scheme://...".
+bool IsWebAddress(std::string_view text) {
+  const std::size_t scheme = text.find("://");
+  if (scheme == std::string_view::npos || scheme == 0) return false;
+  for (std::size_t i = 0; i < scheme; ++i) {
+    const char c = text[i];
+    const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    if (!letter && (i == 0 || !((c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.'))) return false;
   }
-};
-
-struct RecordKeyHash {
-  std::size_t operator()(const RecordKey& k) const {
-    const std::hash<std::string_view> h;
-    return (h(k.name) * 31 + h(k.userName)) * 31 + h(k.password);
-  }
-};
-
-RecordKey KeyOf(const VaultRecord& r) { return RecordKey{r.name, r.userName, r.password}; }
+  return true;
+}
 
 }  // namespace
 
@@ -105,20 +149,6 @@ std::string CsvColumnNameList(CsvColumn column) {
   std::string list;
   for (const std::string& name : CsvColumnNames(column)) list += (list.empty() ? "" : ", ") + name;
   return list;
-}
-
-std::string_view TrimWhiteSpace(std::string_view text) {
-  std::size_t first = 0;
-  std::size_t size = 0;
-  while (first < text.size() && IsWhiteSpace(CharAt(text, first, &size))) first += size;
-  std::size_t end = text.size();
-  while (end > first) {
-    std::size_t start = end - 1;  // back to the first byte of the last character
-    while (start > first && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80) --start;
-    if (!IsWhiteSpace(CharAt(text, start, &size))) break;
-    end = start;
-  }
-  return text.substr(first, end - first);
 }
 
 std::string_view UrlHost(std::string_view url) {
@@ -144,7 +174,13 @@ CsvProblem FindCsvColumns(const CsvTable& table, CsvColumns* columns) {
   *columns = CsvColumns();
   if (table.RowCount() == 0) return CsvProblem{CsvError::kNoHeader, 0};
   std::vector<std::string> header;
-  for (std::size_t i = 0; i < table.FieldCount(0); ++i) header.push_back(LowerAscii(TrimWhiteSpace(table.Field(0, i))));
+  for (std::size_t i = 0; i < table.FieldCount(0); ++i) {
+    // A byte-order mark that a writer put inside the first field's quotes,
+    // or doubled, is no part of the column's name.
+    std::string_view field = table.Field(0, i);
+    while (field.substr(0, 3) == "\xEF\xBB\xBF") field.remove_prefix(3);
+    header.push_back(LowerAscii(TrimWhiteSpace(field)));
+  }
   columns->headerFields = header.size();
   columns->name = FindColumn(header, CsvColumn::kName);
   columns->url = FindColumn(header, CsvColumn::kUrl);
@@ -160,6 +196,13 @@ CsvProblem FindCsvColumns(const CsvTable& table, CsvColumns* columns) {
   return CsvProblem{};
 }
 
+bool IsCsvHeaderless(const CsvTable& table) {
+  CsvColumns c;
+  FindCsvColumns(table, &c);
+  return table.RowCount() > 0 && c.name < 0 && c.url < 0 && c.userName < 0 && c.password < 0 && c.oneTimePassword < 0 &&
+         c.notes.empty();
+}
+
 CsvProblem PlanCsvImport(const CsvTable& table, const std::vector<VaultRecord>& stored, const std::string& fallbackName,
                          CsvImportPlan* plan) {
   *plan = CsvImportPlan();
@@ -168,13 +211,20 @@ CsvProblem PlanCsvImport(const CsvTable& table, const std::vector<VaultRecord>& 
   if (!header.ok()) return header;
 
   const std::size_t rows = table.RowCount();
-  // The added records never move: the keys below point into them.
+  // The added records never move: the views below point into them.
   plan->add.Reserve(rows);
-  std::unordered_set<RecordKey, RecordKeyHash> known;
-  known.reserve(stored.size() + rows);
-  for (const VaultRecord& r : stored) known.insert(KeyOf(r));
+  std::unordered_set<std::string_view> names;
+  std::unordered_multimap<AccountKey, std::string_view, AccountKeyHash> accounts;
+  names.reserve(stored.size() + rows);
+  accounts.reserve(stored.size() + rows);
+  for (const VaultRecord& r : stored) {
+    names.insert(r.name);
+    accounts.emplace(AccountKey{r.userName, r.password}, r.name);
+  }
 
-  SecretBytes name, userName;
+  // Each text is shaped as a typed one is before anything compares it, so
+  // that the record of an export, or of a file imported before, is found.
+  SecretBytes name, userName, password, unique;
   for (std::size_t row = 1; row < rows; ++row) {
     for (std::size_t i = columns.headerFields; i < table.FieldCount(row); ++i) {
       if (!table.Field(row, i).empty()) {
@@ -183,32 +233,45 @@ CsvProblem PlanCsvImport(const CsvTable& table, const std::vector<VaultRecord>& 
       }
     }
     ++plan->rows;
-    LineBreaksToSpaces(FieldOf(table, row, columns.userName), &userName);
-    const std::string_view password = FieldOf(table, row, columns.password);
-    if (TrimWhiteSpace(userName.str()).empty() && TrimWhiteSpace(password).empty()) {
+    ShapeRecordText(kRecordUserNameField, RecordTextOrigin::kImported, FieldOf(table, row, columns.userName),
+                    &userName);
+    ShapeRecordText(kRecordPasswordField, RecordTextOrigin::kImported, FieldOf(table, row, columns.password),
+                    &password);
+    if (userName.empty() && TrimWhiteSpace(password.str()).empty()) {
       ++plan->skippedEmpty;
       continue;
     }
-    LineBreaksToSpaces(FieldOf(table, row, columns.name), &name);
-    std::string_view recordName = TrimWhiteSpace(name.str());
+    // The name, else the web address's host, else the fallback; a name that
+    // is a web address becomes its host too.
+    ShapeRecordText(kRecordNameField, RecordTextOrigin::kImported, FieldOf(table, row, columns.name), &name);
+    if (IsWebAddress(name.str()) && !UrlHost(name.str()).empty()) {
+      const std::string host(UrlHost(name.str()));
+      ShapeRecordText(kRecordNameField, RecordTextOrigin::kImported, host, &name);
+    }
     const std::string_view url = TrimWhiteSpace(FieldOf(table, row, columns.url));
-    const std::string_view host = UrlHost(url);
-    const bool nameFromUrl = recordName.empty() && !host.empty();
-    if (nameFromUrl) recordName = host;
-    if (recordName.empty()) recordName = fallbackName;
+    const bool nameFromUrl = name.empty() && !UrlHost(url).empty();
+    if (nameFromUrl) ShapeRecordText(kRecordNameField, RecordTextOrigin::kImported, UrlHost(url), &name);
+    if (name.empty()) ShapeRecordText(kRecordNameField, RecordTextOrigin::kImported, fallbackName, &name);
 
-    if (Utf16Length(recordName.data(), recordName.size()) > kMaxCsvCellUnits ||
-        Utf16Length(userName.data(), userName.size()) > kMaxCsvCellUnits ||
-        Utf16Length(password.data(), password.size()) > kMaxCsvCellUnits) {
+    if (!FitsRecordCell(name.str()) || !FitsRecordCell(userName.str()) || !FitsRecordCell(password.str())) {
       ++plan->skippedTooLong;
       continue;
     }
-    if (known.count(RecordKey{recordName, userName.str(), password}) > 0) {
+    bool duplicate = false;
+    const auto same = accounts.equal_range(AccountKey{userName.str(), password.str()});
+    for (auto it = same.first; !duplicate && it != same.second; ++it) {
+      duplicate = IsNameOf(it->second, name.str(), userName.str());
+    }
+    if (duplicate) {
       ++plan->skippedDuplicate;
       continue;
     }
-    known.insert(KeyOf(plan->add.Add(recordName.data(), recordName.size(), userName.data(), userName.size(),
-                                     password.data(), password.size())));
+    MakeUnique(name.str(), userName.str(), names, &unique);
+    if (unique.str() != name.str()) ++plan->renamed;
+    const VaultRecord& added =
+        plan->add.Add(unique.data(), unique.size(), userName.data(), userName.size(), password.data(), password.size());
+    names.insert(added.name);
+    accounts.emplace(AccountKey{added.userName, added.password}, added.name);
 
     bool notes = false;
     for (int column : columns.notes) notes = notes || !TrimWhiteSpace(FieldOf(table, row, column)).empty();
@@ -223,9 +286,13 @@ CsvProblem PlanCsvImport(const SecretBytes& bytes, const std::vector<VaultRecord
                          const std::string& fallbackName, CsvImportPlan* plan) {
   *plan = CsvImportPlan();
   SecretBytes text;
-  if (!DecodeCsvBytes(bytes.data(), bytes.size(), &text)) return CsvProblem{CsvError::kNotText, 0};
+  CsvEncoding encoding = CsvEncoding::kUtf8;
+  const CsvProblem decoded = DecodeCsvText(bytes.data(), bytes.size(), &text, &encoding);
+  if (!decoded.ok()) return decoded;
   CsvTable table;
   const CsvProblem parsed = ParseCsv(text.data(), text.size(), &table);
   if (!parsed.ok()) return parsed;
-  return PlanCsvImport(table, stored, fallbackName, plan);
+  const CsvProblem planned = PlanCsvImport(table, stored, fallbackName, plan);
+  plan->encoding = encoding;
+  return planned;
 }

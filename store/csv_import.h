@@ -16,7 +16,9 @@
 #pragma once
 
 #include "store/csv_table.h"
+#include "store/csv_text.h"
 #include "store/new_vault.h"
+#include "store/record_text_rules.h"
 #include "store/secret_buffers.h"
 
 #include <cstddef>
@@ -29,7 +31,7 @@ constexpr std::size_t kMaxCsvFileBytes = 64u << 20;
 
 // The most UTF-16 code units a kept cell (name, user name, password) may
 // hold: the cell editor's limit.
-constexpr std::size_t kMaxCsvCellUnits = 1000;
+constexpr std::size_t kMaxCsvCellUnits = kMaxRecordTextUnits;
 
 // The columns an import looks for in the header.
 enum class CsvColumn { kName, kUrl, kUserName, kPassword, kNotes, kOneTimePassword };
@@ -51,19 +53,33 @@ const std::vector<std::string>& CsvColumnNames(CsvColumn column);
 // The same names in one line, for a message: "username, login_username, ...".
 std::string CsvColumnNameList(CsvColumn column);
 
-// Finds the columns in row 0 of table. kUnknownHeader (line: the header's)
+// Whether no field of row 0 bears the name of any column: a first line that
+// is a record rather than a header.
+bool IsCsvHeaderless(const CsvTable& table);
+
+// Finds the columns in row 0 of table (a U+FEFF at the start of a field left
+// out, as white space around it is). kUnknownHeader (line: the header's)
 // when it has no user-name column or no password column; columns then tells
 // which of the two is missing (-1). kNoHeader for a table without rows.
 CsvProblem FindCsvColumns(const CsvTable& table, CsvColumns* columns);
 
-// What an import will do, counted for the question asked before it.
+// What an import will do, counted for the question asked before it. Every
+// text is shaped as a typed one (record_text_rules.h), but a password is
+// kept as the file holds it; a name that is a web address becomes its host.
+// A row is a duplicate when a stored record or an earlier row has its user
+// name and password under its name, or under a name made unique from it, so
+// that an export, or a file imported before, adds nothing. An added record
+// whose name is taken gets its user name after the name, "ovh.com (bob)",
+// and where that is taken too a number, "ovh.com (bob) (2)".
 struct CsvImportPlan {
-  SecretRecords add;  // the records to store, in the file's order (row id 0)
+  SecretRecords add;                          // the records to store, in the file's order (row id 0)
+  CsvEncoding encoding = CsvEncoding::kUtf8;  // what the file was read in
 
   int rows = 0;              // records read below the header (empty lines not counted)
   int skippedEmpty = 0;      // neither a user name nor a password: notes, cards, empty entries
   int skippedDuplicate = 0;  // name, user name and password all equal to a stored record or an earlier row
   int skippedTooLong = 0;    // name, user name or password over kMaxCsvCellUnits UTF-16 code units
+  int renamed = 0;           // added records whose name another record bore, made unique
 
   // Of the records added, how many carried texts that the vault does not
   // keep (skipped rows are not counted here):
@@ -91,7 +107,3 @@ CsvProblem PlanCsvImport(const CsvTable& table, const std::vector<VaultRecord>& 
 // a bare "host/path" both give host; empty when there is none, or when it
 // holds white space (a text that is no URL).
 std::string_view UrlHost(std::string_view url);
-
-// Text without the white space at its start and end: U+0009 to U+000D,
-// U+0020, and the spaces above U+00FF (U+3000 among them), as the windows trim.
-std::string_view TrimWhiteSpace(std::string_view text);

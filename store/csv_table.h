@@ -18,6 +18,7 @@ enum class CsvError {
   kUnreadable,     // the file could not be read (missing, no access)
   kTooLarge,       // the file is larger than kMaxCsvFileBytes
   kNotText,        // the bytes are not text (a NUL byte, an undecodable sequence)
+  kBrokenUtf8,     // UTF-8 with bytes that are not UTF-8 among it; line: the first such byte's
   kNoHeader,       // no record at all: an empty file, or nothing but empty lines
   kUnclosedQuote,  // a quoted field still open at the end of the file; line: where its record begins
   kExtraField,     // a record with a non-empty field beyond the header's last; line: where it begins

@@ -1,6 +1,7 @@
 #include "store/csv_text.h"
 
 #include "framework/secure_wipe.h"
+#include "store/gb18030_bmp.h"
 
 #include <cstring>
 #include <vector>
@@ -81,10 +82,9 @@ bool IsDigitByte(unsigned char b) { return b >= 0x30 && b <= 0x39; }
 bool IsLeadByte(unsigned char b) { return b >= 0x81 && b <= 0xFE; }
 
 // Where the platform lacks code page 54936 (Wine does): the one- and
-// two-byte characters through code page 936, and the four-byte ones of the
-// planes above the BMP, which GB18030 numbers in one run from U+10000. The
-// four-byte characters within the BMP (none of them Chinese in common use)
-// are refused.
+// two-byte characters through code page 936, the four-byte ones within the
+// BMP through the table of their ranges, and those of the planes above it,
+// which GB18030 numbers in one run from U+10000.
 bool DecodeGb18030OnOurOwn(const char* bytes, std::size_t count, SecretBytes* text) {
   const unsigned char* b = reinterpret_cast<const unsigned char*>(bytes);
   std::size_t run = 0;  // where the characters not yet converted begin
@@ -97,12 +97,19 @@ bool DecodeGb18030OnOurOwn(const char* bytes, std::size_t count, SecretBytes* te
     } else if (!IsDigitByte(b[i + 1])) {
       i += 2;
     } else {
-      if (i + 3 >= count || !IsLeadByte(b[i + 2]) || !IsDigitByte(b[i + 3]) || b[i] < 0x90) return false;
+      if (i + 3 >= count || !IsLeadByte(b[i + 2]) || !IsDigitByte(b[i + 3])) return false;
       if (!DecodeCodePage(kGbkCodePage, bytes + run, i - run, text)) return false;
-      const unsigned long linear =
-          (((b[i] - 0x90ul) * 10 + (b[i + 1] - 0x30ul)) * 126 + (b[i + 2] - 0x81ul)) * 10 + (b[i + 3] - 0x30ul);
-      if (linear > 0x10FFFF - 0x10000) return false;
-      AppendUtf8(text, 0x10000 + linear);
+      unsigned long c = 0;
+      if (b[i] >= 0x90) {
+        const unsigned long linear =
+            Gb18030FourByteNumber(b[i], b[i + 1], b[i + 2], b[i + 3]) - Gb18030FourByteNumber(0x90, 0x30, 0x81, 0x30);
+        if (linear > 0x10FFFF - 0x10000) return false;
+        c = 0x10000 + linear;
+      } else {
+        c = Gb18030BmpCodePoint(Gb18030FourByteNumber(b[i], b[i + 1], b[i + 2], b[i + 3]));
+        if (c == 0) return false;
+      }
+      AppendUtf8(text, c);
       i += 4;
       run = i;
     }
@@ -137,6 +144,40 @@ bool DecodeGb18030(const char* bytes, std::size_t count, SecretBytes* text) {
 
 bool HoldsNul(const char* bytes, std::size_t count) { return std::memchr(bytes, 0, count) != nullptr; }
 
+// How bytes fare as UTF-8: the bytes of well-formed characters of three and
+// four bytes (every Chinese character in UTF-8 is one; GB18030 text forms
+// one by chance only seldom, where two-byte ones come about once in seven
+// characters), the bytes in no well-formed character, and where the first
+// of those stands.
+struct Utf8Scan {
+  std::size_t charBytes = 0, badBytes = 0, firstBad = 0;
+};
+
+Utf8Scan ScanUtf8(const char* bytes, std::size_t count) {
+  Utf8Scan scan;
+  std::size_t i = 0;
+  while (i < count) {
+    const std::size_t n = Utf8CharSize(bytes + i, count - i);
+    if (n == 0) {
+      if (scan.badBytes++ == 0) scan.firstBad = i;
+      ++i;
+    } else {
+      if (n > 2) scan.charBytes += n;
+      i += n;
+    }
+  }
+  return scan;
+}
+
+// The line (1-based; CR LF, LF and a lone CR each end one) at offset.
+int LineAt(const char* bytes, std::size_t offset) {
+  int line = 1;
+  for (std::size_t i = 0; i < offset; ++i) {
+    if (bytes[i] == '\n' || (bytes[i] == '\r' && (i + 1 >= offset || bytes[i + 1] != '\n'))) ++line;
+  }
+  return line;
+}
+
 bool StartsWith(const unsigned char* bytes, std::size_t count, const unsigned char* mark, std::size_t markSize) {
   return count >= markSize && std::memcmp(bytes, mark, markSize) == 0;
 }
@@ -152,31 +193,52 @@ std::size_t Utf16Length(const char* text, std::size_t count) {
   return units;
 }
 
-bool DecodeCsvBytes(const char* bytes, std::size_t count, SecretBytes* text, CsvEncoding* encoding) {
+const char* CsvEncodingName(CsvEncoding encoding) {
+  switch (encoding) {
+    case CsvEncoding::kUtf8:
+    case CsvEncoding::kUtf8Bom: return "UTF-8";
+    case CsvEncoding::kUtf16Le:
+    case CsvEncoding::kUtf16Be: return "UTF-16";
+    case CsvEncoding::kGb18030: return "GB18030";
+  }
+  return "";
+}
+
+CsvProblem DecodeCsvText(const char* bytes, std::size_t count, SecretBytes* text, CsvEncoding* encoding) {
   static const unsigned char kLittle[] = {0xFF, 0xFE};
   static const unsigned char kBig[] = {0xFE, 0xFF};
+  static const unsigned char kGbMark[] = {0x84, 0x31, 0x95, 0x33};
   const unsigned char* b = reinterpret_cast<const unsigned char*>(bytes);
   text->Clear();
   CsvEncoding taken = CsvEncoding::kUtf8;
-  bool ok = false;
-  if (StartsWith(b, count, kUtf8Mark, sizeof kUtf8Mark)) {
-    taken = CsvEncoding::kUtf8Bom;
-    ok = !HoldsNul(bytes + 3, count - 3) && IsValidUtf8(bytes + 3, count - 3);
-    if (ok) text->Append(bytes + 3, count - 3);
-  } else if (StartsWith(b, count, kLittle, sizeof kLittle) || StartsWith(b, count, kBig, sizeof kBig)) {
+  CsvProblem problem{CsvError::kNotText, 0};
+  if (StartsWith(b, count, kLittle, sizeof kLittle) || StartsWith(b, count, kBig, sizeof kBig)) {
     const bool big = b[0] == 0xFE;
     taken = big ? CsvEncoding::kUtf16Be : CsvEncoding::kUtf16Le;
-    ok = DecodeUtf16(b + 2, count - 2, big, text);
+    const unsigned char* mark = big ? kBig : kLittle;
+    std::size_t start = 0;
+    while (StartsWith(b + start, count - start, mark, 2)) start += 2;
+    if (DecodeUtf16(b + start, count - start, big, text)) problem = CsvProblem{};
   } else if (!HoldsNul(bytes, count)) {
-    if (IsValidUtf8(bytes, count)) {
-      text->Append(bytes, count);
-      ok = true;
+    const bool marked = StartsWith(b, count, kUtf8Mark, sizeof kUtf8Mark);
+    std::size_t start = 0;
+    while (StartsWith(b + start, count - start, kUtf8Mark, sizeof kUtf8Mark)) start += sizeof kUtf8Mark;
+    const Utf8Scan scan = ScanUtf8(bytes + start, count - start);
+    if (scan.badBytes == 0) {
+      taken = marked ? CsvEncoding::kUtf8Bom : CsvEncoding::kUtf8;
+      text->Append(bytes + start, count - start);
+      problem = CsvProblem{};
+    } else if (marked || scan.charBytes > scan.badBytes) {
+      taken = marked ? CsvEncoding::kUtf8Bom : CsvEncoding::kUtf8;
+      problem = CsvProblem{CsvError::kBrokenUtf8, LineAt(bytes + start, scan.firstBad)};
     } else {
       taken = CsvEncoding::kGb18030;
-      ok = DecodeGb18030(bytes, count, text);
+      start = 0;
+      while (StartsWith(b + start, count - start, kGbMark, sizeof kGbMark)) start += sizeof kGbMark;
+      if (DecodeGb18030(bytes + start, count - start, text)) problem = CsvProblem{};
     }
   }
-  if (!ok) text->Clear();
+  if (!problem.ok()) text->Clear();
   if (encoding != nullptr) *encoding = taken;
-  return ok;
+  return problem;
 }

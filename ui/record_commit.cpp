@@ -118,13 +118,10 @@ void CCellEdit::CommitEdit() {
     return;
   }
   const int column = m_nColumn;
+  CString typed;
   CString text;
-  const CSecretTexts secrets{&text};
-  GetWindowText(text);
-  // The editor is multi-line, so a paste can bring line breaks; a name or
-  // user name is one line. A password keeps what was typed.
-  if (column == kFieldName || column == kFieldUserName) text = LineBreaksToSpaces(text);
-  text.Trim();
+  const CSecretTexts secrets{&typed, &text};
+  GetWindowText(typed);
   ROWDATA* data = RowDataOf(list, row);
   if (!data || !g_pStore || column < 0 || column > kFieldPassword) {
     HideEditor();
@@ -133,6 +130,24 @@ void CCellEdit::CommitEdit() {
   const int rowId = data->nRowId;
   const bool newRecord = rowId == kNewRecordRowId;
   const CString cell = list->GetItemText(row, column);
+
+  // What the editor was shown: the cell's text, or the stored value.
+  CString old = cell;
+  const CSecretTexts oldSecrets{&old};
+  if (ShowsStoredValue(rowId, column) && !ReadStoredValue(rowId, column, old)) {
+    ReportUnreadable(list);
+    HideEditor();
+    return;
+  }
+  // A text the person left as it was shown is no edit, whatever white space
+  // or line breaks the stored value holds: nothing is asked or stored.
+  if (typed == old) {
+    HideEditor();
+    return;
+  }
+  // The editor is multi-line, so a paste can bring line breaks; a name or
+  // user name is one line. A password keeps what was typed, trimmed.
+  text = ShapeTypedText(column, typed);
 
   // A cleared name deletes the record, after a question.
   if (column == kFieldName && text.IsEmpty()) {
@@ -168,13 +183,6 @@ void CCellEdit::CommitEdit() {
   }
 
   // Nothing changed.
-  CString old = cell;
-  const CSecretTexts oldSecrets{&old};
-  if (ShowsStoredValue(rowId, column) && !ReadStoredValue(rowId, column, old)) {
-    ReportUnreadable(list);
-    HideEditor();
-    return;
-  }
   if (text == old) {
     HideEditor();
     return;

@@ -1,6 +1,12 @@
 #include "ui/record_texts.h"
 
+#include "framework/secure_wipe.h"
+#include "store/record_text_rules.h"
+#include "store/secret_buffers.h"
+#include "store/text_convert.h"
+
 #include <cwchar>
+#include <string>
 
 namespace {
 
@@ -25,12 +31,10 @@ CString QuoteRecordText(const CString& text) {
   return quoted;
 }
 
-CString LineBreaksToSpaces(const CString& text) {
-  CString joined;
-  for (int i = 0; i < text.GetLength(); ++i) {
-    const wchar_t c = text[i];
-    if (c == L'\r' && i + 1 < text.GetLength() && text[i + 1] == L'\n') ++i;
-    joined += (c == L'\r' || c == L'\n') ? L' ' : c;
-  }
-  return joined;
+CString ShapeTypedText(int column, const CString& text) {
+  std::string typed = WideToUtf8(text);
+  SecretBytes shaped;
+  ShapeRecordText(column, RecordTextOrigin::kTyped, typed, &shaped);
+  WipeString(typed);
+  return Utf8ToWide(shaped.data(), static_cast<int>(shaped.size()));
 }

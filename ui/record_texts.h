@@ -23,9 +23,10 @@ constexpr int kMaxCellTextLength = 1000;
 // A record text as a question or message quotes it: at most its first 60
 // characters, then "…", so that the box stays narrower than the screen.
 CString QuoteRecordText(const CString& text);
-// A name or user name as the commit rules take it: each line break pasted
-// into the editor (CR, LF or CR LF) is one space.
-CString LineBreaksToSpaces(const CString& text);
+// A typed text as the store takes it, by the rules an import follows too
+// (record_text_rules.h): a name or user name on one line (each line break
+// pasted into the editor one space) and trimmed, a password trimmed.
+CString ShapeTypedText(int column, const CString& text);
 
 // %s: the record's name as shown.
 constexpr const wchar_t* kDeleteQuestion = L"确认删除\"%s\"么?";

@@ -55,8 +55,11 @@ CString PlanDetails(const CsvImportPlan& plan) {
   const CString dropped = CountLine(L"不保存的内容：", {{plan.droppedNotes, L"%d条的备注"},
                                                         {plan.droppedUrls, L"%d条的网址"},
                                                         {plan.droppedOneTimePasswords, L"%d条的一次性密码"}});
+  CString unique;
+  if (plan.renamed > 0) unique.Format(kImportRenamedFormat, plan.renamed);
+  const CString renamed = unique;
   CString details;
-  for (const CString* line : {&skipped, &dropped}) {
+  for (const CString* line : {&skipped, &dropped, &renamed}) {
     if (line->IsEmpty()) continue;
     details += details.IsEmpty() ? L"\n\n" : L"\n";
     details += *line;
@@ -77,7 +80,19 @@ CString MissingColumns(const SecretBytes& bytes) {
   CString names;
   if (noUserName) names += L"\n用户名列的列名可以是：" + Wide(CsvColumnNameList(CsvColumn::kUserName));
   if (noPassword) names += L"\n密码列的列名可以是：" + Wide(CsvColumnNameList(CsvColumn::kPassword));
-  return missing + L"。\n" + names;
+  CString reason = missing + L"。\n" + names;
+  if (IsCsvHeaderless(table)) reason += CString(L"\n\n") + kHeaderlessHint;
+  return reason;
+}
+
+// The lines that tell how the file was read: its encoding and the first
+// record's name.
+CString ReadAsLines(const CsvImportPlan& plan) {
+  const VaultRecord& first = plan.add[0];
+  const CString name = QuoteRecordText(Wide(first.name));
+  CString lines;
+  lines.Format(kImportReadAsFormat, Wide(CsvEncodingName(plan.encoding)).GetString(), name.GetString());
+  return lines;
 }
 
 // The message of a refused file, naming the line where there is one.
@@ -88,6 +103,12 @@ CString RefusalMessage(const CsvProblem& problem, const SecretBytes& bytes, cons
     case CsvError::kUnreadable: reason = L"文件读不出来（可能已经不在了，或者没有读取权限）。"; break;
     case CsvError::kTooLarge: reason = L"文件超过64 MB，不是密码的导出文件。"; break;
     case CsvError::kNotText: reason = L"文件不是文本（CSV）文件。"; break;
+    case CsvError::kBrokenUtf8:
+      reason.Format(
+          L"第%d行有不是UTF-8编码的字节，而文件的其他部分是UTF-8编码，照这样读出来的文字会是错的。"
+          L"请把文件另存为UTF-8编码后再导入。",
+          problem.line);
+      break;
     case CsvError::kNoHeader: reason = L"文件是空的，连标题行都没有。"; break;
     case CsvError::kUnclosedQuote:
       reason.Format(L"第%d行开始的引号到文件末尾都没有结束，文件可能不完整。", problem.line);
@@ -163,7 +184,8 @@ void CRecordTransfer::Import(CVaultWindow& window) {
     AfxMessageBox(text, MB_OK | MB_ICONINFORMATION);
     return;
   }
-  text.Format(kImportQuestionFormat, static_cast<int>(plan.add.size()), PlanDetails(plan).GetString());
+  text.Format(kImportQuestionFormat, static_cast<int>(plan.add.size()),
+              (PlanDetails(plan) + ReadAsLines(plan)).GetString());
   if (AfxMessageBox(text, MB_YESNO | MB_ICONQUESTION) != IDYES) return;
   // The question's loop may have run a read that stopped the writing.
   if (g_pStore->IsWritingStopped()) {

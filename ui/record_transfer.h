@@ -17,6 +17,16 @@ constexpr const wchar_t* kExportMenuText = L"导出记录(&E)...";
 // The question before an import. %d: the records to be added; the lines of
 // skipped rows and of texts not kept follow it where any were counted.
 constexpr const wchar_t* kImportQuestionFormat = L"将导入%d条记录。%s\n\n是否导入?";
+// After those lines in the question: the encoding the file was read in
+// ("UTF-8", "UTF-16", "GB18030") and the first record's name as read, so
+// that a file read in the wrong one is seen before anything is stored.
+constexpr const wchar_t* kImportReadAsFormat = L"\n\n文件编码：%s\n第一条记录的名称：%s";
+// %d: the added records whose name was taken and was made unique.
+constexpr const wchar_t* kImportRenamedFormat = L"%d条记录的名称已经有别的记录在用，已在名称后面加上用户名或编号。";
+// A first line that names no column: the way to mend the file.
+constexpr const wchar_t* kHeaderlessHint =
+    L"文件的第一行不是标题行（列名）。请在文件最前面加上一行标题，按各列的顺序写出列名，例如：\n"
+    L"name,url,username,password";
 // No row of the file adds a record; the same lines follow.
 constexpr const wchar_t* kNothingToImportFormat = L"文件里没有可以导入的新记录，什么都没有改动。%s";
 // %d: the records stored.

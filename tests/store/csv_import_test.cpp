@@ -124,6 +124,34 @@ INSTANTIATE_TEST_SUITE_P(
                    "Docs,https://docs.example.com,ivan,pw9,otpauth://totp/d?secret=X,false,false,,\n",
                    {{"Docs", "ivan", "pw9"}},
                    {1, 0, 0, 0, 0, 1, 1}},
+        HeaderCase{"DashlaneCurrent",
+                   "username,username2,username3,title,password,note,url,category,otpSecret\n"
+                   "jo@example.com,,,Shop,pw10,,https://shop.example.com,Shopping,\n"
+                   "kim,,,,pw11,a note,https://news.ycombinator.com/,,JBSWY3DP\n",
+                   {{"Shop", "jo@example.com", "pw10"}, {"news.ycombinator.com", "kim", "pw11"}},
+                   {2, 0, 0, 0, 1, 1, 1}},
+        HeaderCase{"NordPass",
+                   "name,url,additional_urls,username,password,note,cardholdername,cardnumber,cvc,pin,expirydate,"
+                   "zipcode,folder,full_name,phone_number,email,address1,address2,city,country,state,type,"
+                   "custom_fields\n"
+                   "Mail,https://mail.example.com,,lee,pw12,,,,,,,,,,,lee@example.com,,,,,,password,\n"
+                   "Card,,,,,,Lee,4111,123,,12/30,,,,,,,,,,,credit_card,\n",
+                   {{"Mail", "lee", "pw12"}},
+                   {2, 1, 0, 0, 0, 1, 0}},
+        // A mark inside the header's quotes, or a doubled one, is no part of a name.
+        HeaderCase{"MarkInsideTheQuotes",
+                   "\"\xEF\xBB\xBFname\",\"username\",\"password\"\n"
+                   "n,u,p\n",
+                   {{"n", "u", "p"}},
+                   {1, 0, 0, 0, 0, 0, 0}},
+        HeaderCase{"DoubledMark",
+                   "\xEF\xBB\xBF\xEF\xBB\xBFusername,password,name\nu,p,n\n",
+                   {{"n", "u", "p"}},
+                   {1, 0, 0, 0, 0, 0, 0}},
+        HeaderCase{"Gb18030Mark",
+                   "\x84\x31\x95\x33username,password,name\n\xd5\xc5\xc8\xfd,p,n\n",
+                   {{"n", "张三", "p"}},
+                   {1, 0, 0, 0, 0, 0, 0}},
         HeaderCase{"AnyCaseOrderAndSpaces",
                    " PASSWORD ,\tUser Name,Name\r\nx,y,z\r\n",
                    {{"z", "y", "x"}},
@@ -158,6 +186,8 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"NoPasswordColumn", "title,username,secret\r\na,b,c\r\n", CsvError::kUnknownHeader, 1},
         RefusedCase{"HeaderBelowEmptyLines", "\r\n\r\nfoo,bar\r\n", CsvError::kUnknownHeader, 3},
         RefusedCase{"Empty", "", CsvError::kNoHeader, 0},
+        RefusedCase{"Utf8WithALatin1Byte", "name,username,password\r\n邮箱,张三,密码abc123\r\n\"a\",b,p\xe4ss\r\n",
+                    CsvError::kBrokenUtf8, 3},
         RefusedCase{"NotText", std::string("name,username,password\r\na,\0,c", 29), CsvError::kNotText, 0},
         RefusedCase{"UnclosedQuote", "name,username,password\r\na,b,c\r\n\"d,e\r\n", CsvError::kUnclosedQuote, 3},
         RefusedCase{"ExtraField", "name,username,password\r\n\"a\r\nb\",c,d\r\ne,f,g,,h\r\n", CsvError::kExtraField, 4},
@@ -210,10 +240,15 @@ TEST(ImportPlanTest, SkipsAndCountsEachKindOfRow) {
       "z,,u7,,\r\n";                                         // the same as the row above
   CsvImportPlan plan;
   ASSERT_TRUE(Plan(file, {{"stored", "su", "sp"}}, &plan).ok());
-  const std::vector<Rec> expected = {
-      {"a", "u1", "p1"},       {"a", "u2", "p1"},        {"full", fullUser, "p"},
-      {kFallback, "u3", "p3"}, {kFallback, "u3b", "p3"}, {"spaced  name", "u 4", " p\r\n4 "},
-      {"全角", "u5", "p5"},    {"x", "u6", "p6"},        {"z", "u7", ""}};
+  const std::vector<Rec> expected = {{"a", "u1", "p1"},
+                                     {"a (u2)", "u2", "p1"},
+                                     {"full", fullUser, "p"},
+                                     {kFallback, "u3", "p3"},
+                                     {kFallback + " (u3b)", "u3b", "p3"},
+                                     {"spaced  name", "u 4", " p\r\n4 "},
+                                     {"全角", "u5", "p5"},
+                                     {"x", "u6", "p6"},
+                                     {"z", "u7", ""}};
   EXPECT_EQ(expected, RecsOf(plan.add));
   // rows, empty, duplicate, too long, notes, URLs, one-time passwords
   EXPECT_EQ((Counts{17, 3, 3, 2, 0, 2, 0}), CountsOf(plan));
@@ -222,14 +257,106 @@ TEST(ImportPlanTest, SkipsAndCountsEachKindOfRow) {
 TEST(ImportPlanTest, TheSameFileTwiceAddsNothingTheSecondTime) {
   const std::string file =
       "name,url,username,password,note\r\n"
-      "a,,u1,p1,\r\n,https://b.example,u2,p2,\r\n,,u3,p3,\r\n";
+      "a,,u1,p1,\r\n,https://b.example,u2,p2,\r\n,,u3,p3,\r\n"
+      "ovh.com,https://ovh.com/,jsdkyvbwjn,pw,\r\novh.com,https://ovh.com/,other,pw,\r\n"
+      ",,u4,p4,\r\n,,,p5,\r\n,,,p6,\r\n";
   CsvImportPlan first;
-  ASSERT_TRUE(Plan(file, {}, &first).ok());
-  ASSERT_EQ(3u, first.add.size());
+  ASSERT_TRUE(Plan(file, {{"ovh.com", "stored", "s"}}, &first).ok());
+  ASSERT_EQ(8u, first.add.size());
+  std::vector<VaultRecord> vault = Stored({{"ovh.com", "stored", "s"}});
+  vault.insert(vault.end(), first.add.records().begin(), first.add.records().end());
   CsvImportPlan second;
-  ASSERT_TRUE(PlanCsvImport(BytesOf(file), first.add.records(), kFallback, &second).ok());
+  ASSERT_TRUE(PlanCsvImport(BytesOf(file), vault, kFallback, &second).ok());
   EXPECT_EQ(0u, second.add.size());
-  EXPECT_EQ(3, second.skippedDuplicate);
+  EXPECT_EQ(8, second.skippedDuplicate);
+}
+
+// Names are unique after an import: a taken name gets the user name after
+// it, then a number; the automatic names of one import all differ.
+TEST(ImportPlanTest, TakenNamesAreMadeUnique) {
+  const std::string file =
+      "name,url,username,password\r\n"
+      "ovh.com,https://ovh.com/,jsdkyvbwjn,pw1\r\n"  // taken by the stored record
+      "ovh.com,https://ovh.com/,other,pw2\r\n"       // taken by nobody: ovh.com (other)
+      "ovh.com,,jsdkyvbwjn,pw3\r\n"                  // ovh.com (jsdkyvbwjn) taken by the first row
+      "new,,,pw4\r\n"
+      "new,,,pw5\r\n"  // no user name: a number
+      ",,u,p6\r\n"
+      ",,v,p7\r\n"
+      ",,,p8\r\n"
+      ",,,p9\r\n";
+  CsvImportPlan plan;
+  ASSERT_TRUE(Plan(file, {{"ovh.com", "stored", "s"}}, &plan).ok());
+  const std::vector<Rec> expected = {{"ovh.com (jsdkyvbwjn)", "jsdkyvbwjn", "pw1"},
+                                     {"ovh.com (other)", "other", "pw2"},
+                                     {"ovh.com (jsdkyvbwjn) (2)", "jsdkyvbwjn", "pw3"},
+                                     {"new", "", "pw4"},
+                                     {"new (2)", "", "pw5"},
+                                     {kFallback, "u", "p6"},
+                                     {kFallback + " (v)", "v", "p7"},
+                                     {kFallback + " (2)", "", "p8"},
+                                     {kFallback + " (3)", "", "p9"}};
+  EXPECT_EQ(expected, RecsOf(plan.add));
+  EXPECT_EQ(7, plan.renamed);
+}
+
+// A long name made unique still fits a cell.
+TEST(ImportPlanTest, AUniqueNameKeepsWithinACell) {
+  const std::string name(1000, 'n');
+  CsvImportPlan plan;
+  ASSERT_TRUE(Plan("name,username,password\n" + name + ",u,p\n", {{name, "x", "y"}}, &plan).ok());
+  ASSERT_EQ(1u, plan.add.size());
+  EXPECT_EQ(std::string(996, 'n') + " (2)", plan.add[0].name);
+}
+
+// Every text is shaped as a typed one, the password excepted; names made
+// of web addresses too.
+TEST(ImportPlanTest, TextsAreShapedAsTypedOnesButPasswordsKept) {
+  const std::string file =
+      "name,url,username,password\r\n"
+      "https://news.ycombinator.com/,,\"  u1 \",\"secret \"\r\n"
+      ",\"http://[::1\r\n]/\",u2,\" p2\"\r\n"
+      ",https://example.com\xE3\x80\x80/,u3,p3\r\n"
+      "\"HTTPS://Mail.Example.com:8443/x\",,u4,p4\r\n"
+      "not://,,u5,p5\r\n";
+  CsvImportPlan plan;
+  ASSERT_TRUE(Plan(file, {}, &plan).ok());
+  const std::vector<Rec> expected = {{"news.ycombinator.com", "u1", "secret "},
+                                     {"[::1 ]", "u2", " p2"},
+                                     {"example.com", "u3", "p3"},
+                                     {"Mail.Example.com", "u4", "p4"},
+                                     {"not://", "u5", "p5"}};
+  EXPECT_EQ(expected, RecsOf(plan.add));
+}
+
+TEST(ImportPlanTest, TellsTheEncodingItReadTheFileIn) {
+  const std::pair<std::string, CsvEncoding> cases[] = {
+      {"username,password\nu,p\n", CsvEncoding::kUtf8},
+      {"\xEF\xBB\xBFusername,password\nu,p\n", CsvEncoding::kUtf8Bom},
+      {"username,password\n\xd5\xc5\xc8\xfd,p\n", CsvEncoding::kGb18030},
+  };
+  for (const auto& [file, encoding] : cases) {
+    CsvImportPlan plan;
+    ASSERT_TRUE(Plan(file, {}, &plan).ok());
+    EXPECT_EQ(encoding, plan.encoding) << file;
+  }
+  EXPECT_STREQ("UTF-8", CsvEncodingName(CsvEncoding::kUtf8Bom));
+  EXPECT_STREQ("UTF-16", CsvEncodingName(CsvEncoding::kUtf16Be));
+  EXPECT_STREQ("GB18030", CsvEncodingName(CsvEncoding::kGb18030));
+}
+
+// Dashlane's older export has no header: its first line is a record.
+TEST(CsvColumnsTest, AFirstLineThatNamesNoColumnIsNoHeader) {
+  const std::pair<std::string, bool> cases[] = {
+      {"\"Shop\",\"https://shop.example.com\",\"jo\",\"pw\",\"\"\n", true},
+      {"name,password\n", false},
+      {"title,login,secret\n", false},
+  };
+  for (const auto& [text, headerless] : cases) {
+    CsvTable table;
+    ASSERT_TRUE(ParseCsv(text.data(), text.size(), &table).ok());
+    EXPECT_EQ(headerless, IsCsvHeaderless(table)) << text;
+  }
 }
 
 TEST(UrlHostTest, TakesTheHostOfEachKindOfUrl) {
@@ -280,7 +407,7 @@ TEST(CsvRoundTripTest, AnExportImportsBackByteForByte) {
   SecretRecords records;
   records.Add("微博", "张三", "密码");
   records.Add("quotes \"q\" and, commas", "\"user\"", "p,\"w\"");
-  records.Add("空格", " leading user", "  pass\r\nword with a line break  ");
+  records.Add("空格", "user", "  pass\r\nword with a line break  ");
   records.Add("lf", "u", "a\nb\rc");
   records.Add("𠀀 outside the BMP", "é", "𠀀");
   records.Add("only a password", "", "pw");

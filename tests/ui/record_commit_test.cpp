@@ -392,6 +392,60 @@ TEST_P(DeletedByKeyTest, OpensNoCellAfterwards) {
 INSTANTIATE_TEST_SUITE_P(Keys, DeletedByKeyTest, ::testing::Values(WPARAM{VK_RETURN}, WPARAM{VK_TAB}),
                          [](const auto& info) { return std::string(info.param == VK_RETURN ? "Enter" : "Tab"); });
 
+// Records stored from a file keep texts that typing would have trimmed: a
+// cell opened on one and left as it was asks nothing and stores nothing,
+// however its editing ends; a real edit still follows the rules.
+class UnchangedCellTest : public RecordCommitTest, public ::testing::WithParamInterface<WPARAM> {};
+
+TEST_P(UnchangedCellTest, AsksNothingAndStoresNothing) {
+  const std::vector<Row> stored = Plus(kInitial, {{L"gamma", L" u4 ", L"secret "}, {L"两\r\n行", L"u5", L"\tp5"}});
+  for (std::size_t i = kInitial.size(); i < stored.size(); ++i) {
+    g_pStore->InsertRecord(stored[i][0], stored[i][1], stored[i][2]);
+  }
+  WithWindow([&](CVaultDlg& window) {
+    for (int row : {3, 4}) {
+      for (int column = 0; column < 3; ++column) {
+        BeginEdit(window, row, column);
+        const HWND editor = EditorOf(window, column);
+        EXPECT_TRUE(::IsWindowVisible(editor));
+        if (GetParam() == 0) {
+          ::SetFocus(window.m_list.m_hWnd);  // the focus goes elsewhere
+        } else {
+          ::PostMessageW(editor, WM_KEYDOWN, GetParam(), 0);
+        }
+        PumpQueued(window.m_hWnd);
+        ::PostMessageW(EditorOf(window, 0), WM_KEYDOWN, VK_ESCAPE, 0);  // whatever the key opened
+        ::PostMessageW(EditorOf(window, 1), WM_KEYDOWN, VK_ESCAPE, 0);
+        ::PostMessageW(EditorOf(window, 2), WM_KEYDOWN, VK_ESCAPE, 0);
+        PumpQueued(window.m_hWnd);
+      }
+    }
+  });
+  EXPECT_EQ(std::vector<CString>{}, g_boxes);
+  EXPECT_EQ(stored, StoredRecords());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ends, UnchangedCellTest, ::testing::Values(WPARAM{VK_RETURN}, WPARAM{VK_TAB}, WPARAM{0}), [](const auto& info) {
+      return std::string(info.param == VK_RETURN ? "Enter" : info.param == VK_TAB ? "Tab" : "Focus");
+    });
+
+// The same cells edited for real: typed text is trimmed and the questions
+// and the duplicate refusal come as for any typed text.
+TEST_F(RecordCommitTest, ARealEditOfSuchACellFollowsTheRules) {
+  g_pStore->InsertRecord(L"gamma", L" u4 ", L"secret ");
+  g_answers = {IDYES, IDYES};
+  WithWindow([&](CVaultDlg& window) {
+    Perform(window, {3, 2, L"secret  "});  // another text, trimmed to the stored one's start
+    Perform(window, {3, 1, L"u4\u3000"});
+    Perform(window, {0, 0, L" beta"});
+  });
+  EXPECT_EQ((std::vector<CString>{L"确认修改\"secret \"到\"secret\"么?", L"确认修改\" u4 \"到\"u4\"么?",
+                                  L"名称和2行的相同，请修改!"}),
+            g_boxes);
+  EXPECT_EQ(Plus(kInitial, {{L"gamma", L"u4", L"secret"}}), StoredRecords());
+}
+
 // What a paste into the editor amounts to: the text on the clipboard, then
 // the edit control's own paste, in place of the selection.
 void Paste(HWND editor, const CString& text) {

@@ -128,7 +128,7 @@ constexpr const char* kChromeFile =
     "旧记录,,old,o,\r\n";
 constexpr const wchar_t* kChromeQuestion =
     L"将导入2条记录。\n\n跳过：1条没有用户名和密码，1条与已有记录或前面的行相同。\n"
-    L"不保存的内容：1条的备注，1条的网址。\n\n是否导入?";
+    L"不保存的内容：1条的备注，1条的网址。\n\n文件编码：UTF-8\n第一条记录的名称：邮箱\n\n是否导入?";
 
 struct ImportCase {
   const char* name;
@@ -205,7 +205,10 @@ INSTANTIATE_TEST_SUITE_P(
                    "https://a.example/,u,p,JBSWY3DPEHPK3PXP,,A站,,0\n",
                    L"",
                    IDYES,
-                   {L"将导入1条记录。\n\n不保存的内容：1条的网址，1条的一次性密码。\n\n是否导入?", L"已导入1条记录。"},
+                   {L"将导入1条记录。\n\n不保存的内容：1条的网址，1条的一次性密码。\n\n文件编码：UTF-"
+                    L"8\n第一条记录的名称：A站\n\n"
+                    L"是否导入?",
+                    L"已导入1条记录。"},
                    {{"A站", "u", "p"}},
                    {L"旧记录", L"A站"}},
         ImportCase{"NothingNew",
@@ -238,6 +241,40 @@ INSTANTIATE_TEST_SUITE_P(
                    IDYES,
                    {L"不能导入这个文件：\n%s\n\n第3行（标题行）里没有密码列。\n\n"
                     L"密码列的列名可以是：password, login_password\n\n没有导入任何记录。"},
+                   {},
+                   {L"旧记录"}},
+        // Chrome's two accounts of one site, and a name a stored record bears,
+        // in a GB18030 file: the question names the encoding and the first name.
+        ImportCase{"NamesMadeUniqueInGb18030",
+                   "name,url,username,password\r\n\xbe\xc9\xbc\xc7\xc2\xbc,,old2,x\r\n"
+                   "ovh.com,https://ovh.com/,a,1\r\novh.com,https://ovh.com/,b,\"2 \"\r\n",
+                   L"",
+                   IDYES,
+                   {L"将导入3条记录。\n\n不保存的内容：2条的网址。\n2条记录的名称已经有别的记录在用，已在名称后面加上用"
+                    L"户名或编号。\n\n"
+                    L"文件编码：GB18030\n第一条记录的名称：旧记录 (old2)\n\n是否导入?",
+                    L"已导入3条记录。"},
+                   {{"旧记录 (old2)", "old2", "x"}, {"ovh.com", "a", "1"}, {"ovh.com (b)", "b", "2 "}},
+                   {L"旧记录", L"旧记录 (old2)", L"ovh.com", L"ovh.com (b)"}},
+        // A UTF-8 export with a Latin-1 byte in it is not read as GB18030.
+        ImportCase{"Utf8WithALatin1Byte",
+                   "name,url,username,password\r\n邮箱,,张三,密码abc123\r\n邮箱2,,李四,p\xe4ssword\r\n",
+                   L"",
+                   IDYES,
+                   {L"不能导入这个文件：\n%s\n\n第3行有不是UTF-8编码的字节，而文件的其他部分是UTF-8编码，"
+                    L"照这样读出来的文字会是错的。请把文件另存为UTF-8编码后再导入。\n\n没有导入任何记录。"},
+                   {},
+                   {L"旧记录"}},
+        // Dashlane's older export: no header line.
+        ImportCase{"NoHeaderLine",
+                   "\"Shop\",\"https://shop.example.com\",\"jo\",\"pw\",\"\"\n",
+                   L"",
+                   IDYES,
+                   {L"不能导入这个文件：\n%s\n\n第1行（标题行）里没有用户名列和密码列。\n\n"
+                    L"用户名列的列名可以是：username, login_username, login name, user name, login, user, email, "
+                    L"e-mail\n密码列的列名可以是：password, login_password\n\n"
+                    L"文件的第一行不是标题行（列名）。请在文件最前面加上一行标题，按各列的顺序写出列名，例如：\n"
+                    L"name,url,username,password\n\n没有导入任何记录。"},
                    {},
                    {L"旧记录"}},
         ImportCase{"NotText",
@@ -274,7 +311,9 @@ TEST_F(RecordTransferTest, ImportEndsAnOpenCellEditWithoutStoringIt) {
   RunVaultWindow(driver);
   EXPECT_TRUE(editorShown);
   EXPECT_EQ(nullptr, editorAfter);
-  EXPECT_EQ((std::vector<CString>{L"将导入1条记录。\n\n是否导入?", L"已导入1条记录。"}), BoxTexts());
+  EXPECT_EQ((std::vector<CString>{L"将导入1条记录。\n\n文件编码：UTF-8\n第一条记录的名称：新\n\n是否导入?",
+                                  L"已导入1条记录。"}),
+            BoxTexts());
   EXPECT_EQ((std::vector<Stored>{{"旧记录", "old", "o"}, {"新", "n", "p"}}), StoreContents());
 }
 
@@ -319,7 +358,9 @@ TEST_F(RecordTransferTest, ImportThatTheDiskRefusesStoresNothing) {
     list = Names(ListOf(dlg));
   });
   EXPECT_TRUE(fired);
-  EXPECT_EQ((std::vector<CString>{L"将导入1条记录。\n\n是否导入?", kImportFailedMessage}), BoxTexts());
+  EXPECT_EQ((std::vector<CString>{L"将导入1条记录。\n\n文件编码：UTF-8\n第一条记录的名称：新\n\n是否导入?",
+                                  kImportFailedMessage}),
+            BoxTexts());
   EXPECT_EQ((std::vector<CString>{L"旧记录"}), list);
   EXPECT_EQ(kBefore, StoreContents());
 }
