@@ -56,7 +56,7 @@
 #include "codec/codec_vfs.h"
 
 #include "codec/codec_testing.h"
-#include "framework/secure_wipe.h"
+#include "base/secure_wipe.h"
 
 #include <cstring>
 #include <new>

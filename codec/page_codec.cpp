@@ -2,7 +2,7 @@
 
 #include "codec/md5.h"
 #include "codec/xxtea.h"
-#include "framework/secure_wipe.h"
+#include "base/secure_wipe.h"
 
 #include <sqlite3.h>
 

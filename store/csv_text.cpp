@@ -1,6 +1,6 @@
 #include "store/csv_text.h"
 
-#include "framework/secure_wipe.h"
+#include "base/secure_wipe.h"
 
 #include <cstring>
 #include <vector>

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "store/secret_buffers.h"
-#include "store/utf8_text.h"
+#include "base/utf8_text.h"
 
 #include <cstddef>
 #include <string>

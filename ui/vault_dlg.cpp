@@ -4,7 +4,7 @@
 #include "framework/image_list.h"
 #include "framework/menu.h"
 #include "framework/message_box.h"
-#include "framework/secure_wipe.h"
+#include "base/secure_wipe.h"
 #include "framework/win_app.h"
 #include "res/resource.h"
 #include "store/password_store.h"

@@ -1,4 +1,4 @@
-#include "store/utf8_text.h"
+#include "base/utf8_text.h"
 
 bool IsValidUtf8(const char* text, std::size_t count) {
   const unsigned char* b = reinterpret_cast<const unsigned char*>(text);
