@@ -18,6 +18,6 @@ ninja -C "$dir" "${tests[@]}"
 status=0
 for t in "${tests[@]}"; do
   echo "valgrind: $t"
-  valgrind -q --error-exitcode=9 --leak-check=full --errors-for-leak-kinds=definite "$dir/tests/$t" "$@" || status=1
+  valgrind -q --error-exitcode=9 --leak-check=full --show-leak-kinds=definite --errors-for-leak-kinds=definite "$dir/tests/$t" "$@" || status=1
 done
 exit $status

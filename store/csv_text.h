@@ -4,8 +4,8 @@
 // Windows code page that spreadsheet programs save in.
 #pragma once
 
-#include "store/secret_buffers.h"
 #include "base/utf8_text.h"
+#include "store/secret_buffers.h"
 
 #include <cstddef>
 #include <string>

@@ -11,9 +11,9 @@ namespace {
 // The store's one connection and what it keeps between statements, used
 // only by the thread that holds it.
 struct StoreConnection {
-  sqlite3* db = nullptr;        // null while closed
-  std::string path;             // what db has open
-  int lastResult = SQLITE_OK;   // of the last statement run through it
+  sqlite3* db = nullptr;       // null while closed
+  std::string path;            // what db has open
+  int lastResult = SQLITE_OK;  // of the last statement run through it
 };
 StoreConnection g_store;
 

@@ -1,7 +1,7 @@
 #include "store/password_store.h"
 
-#include "framework/message_box.h"
 #include "base/secure_wipe.h"
+#include "framework/message_box.h"
 #include "store/engine_access.h"
 #include "store/new_vault.h"
 #include "store/text_convert.h"

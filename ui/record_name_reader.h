@@ -55,6 +55,6 @@ class CRecordNameReader {
   std::deque<std::vector<ListedRecord>> m_ready;  // under m_lock
   bool m_ended = false;                           // under m_lock
   ReadOutcome m_outcome = kReadComplete;          // set before m_ended
-  std::unique_ptr<ConnectionLoan> m_loan;  // while the read runs alongside
+  std::unique_ptr<ConnectionLoan> m_loan;         // while the read runs alongside
   std::thread m_thread;
 };

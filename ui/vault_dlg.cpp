@@ -1,10 +1,10 @@
 #include "ui/vault_dlg.h"
 
+#include "base/secure_wipe.h"
 #include "framework/dc.h"
 #include "framework/image_list.h"
 #include "framework/menu.h"
 #include "framework/message_box.h"
-#include "base/secure_wipe.h"
 #include "framework/win_app.h"
 #include "res/resource.h"
 #include "store/password_store.h"

@@ -203,17 +203,18 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ConnectionUse{"Query", [] { QueryStatement("select count(*) from password", {}, collect, &g_rows); }},
         ConnectionUse{"Exec", [] { ExecStatement("delete from password"); }},
-        ConnectionUse{"LastResultCode", [] { LastResultCode(); }},
-        ConnectionUse{"StorePath", [] { StorePath(); }},
+        ConnectionUse{"LastResultCode", [] { LastResultCode(); }}, ConnectionUse{"StorePath", [] { StorePath(); }},
         ConnectionUse{"LastInsertRowId", [] { LastInsertRowId(); }},
-        ConnectionUse{"Rekey", [] { RekeyDatabase("other"); }},
-        ConnectionUse{"StopWrites", [] { StopWrites(); }},
+        ConnectionUse{"Rekey", [] { RekeyDatabase("other"); }}, ConnectionUse{"StopWrites", [] { StopWrites(); }},
         ConnectionUse{"WritesStopped", [] { WritesStopped(); }},
         ConnectionUse{"KeyedLikeTheStore",
                       [] { sqlite3_close(OpenKeyedLikeStore(StorePath().c_str(), SQLITE_OPEN_READONLY)); }},
-        ConnectionUse{"Reopen", [] { ReopenAround("x", [](void*) { return false; }, nullptr); }},
-        ConnectionUse{"Close", [] { CloseDatabase(); }},
-        ConnectionUse{"Open", [] { OpenDatabase("x", "key"); }}),
+        ConnectionUse{"Reopen",
+                      [] {
+                        ReopenAround(
+                            "x", [](void*) { return false; }, nullptr);
+                      }},
+        ConnectionUse{"Close", [] { CloseDatabase(); }}, ConnectionUse{"Open", [] { OpenDatabase("x", "key"); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A read on a thread of its own borrows the connection: the borrower uses
