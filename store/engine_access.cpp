@@ -84,7 +84,6 @@ void ConnectionLoan::GiveBack() {
 bool OpenDatabase(const char* path, const std::string& key) {
   StoreConnection& store = Connection();
   store.path = path;
-  store.lastResult = SQLITE_OK;
   if (sqlite3_open(path, &store.db) != SQLITE_OK) {
     std::fprintf(stderr, "Can't open database: %s\n", sqlite3_errmsg(store.db));
     sqlite3_close(store.db);
