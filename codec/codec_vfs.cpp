@@ -55,8 +55,8 @@
 // committed pages in a crash.
 #include "codec/codec_vfs.h"
 
+#include "base/secure_wipe.h"
 #include "codec/codec_testing.h"
-#include "framework/secure_wipe.h"
 
 #include <cstring>
 #include <new>

@@ -1,7 +1,7 @@
 // MD5 message digest (RFC 1321), written for byte streams: words are read and
 // written little-endian byte by byte, so the result does not depend on the host.
 #include "codec/md5.h"
-#include "framework/secure_wipe.h"
+#include "base/secure_wipe.h"
 
 #include <cstdint>
 #include <cstring>

@@ -1,8 +1,8 @@
 #include "codec/page_codec.h"
 
+#include "base/secure_wipe.h"
 #include "codec/md5.h"
 #include "codec/xxtea.h"
-#include "framework/secure_wipe.h"
 
 #include <sqlite3.h>
 

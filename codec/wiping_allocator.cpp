@@ -1,6 +1,6 @@
 #include "codec/wiping_allocator.h"
 
-#include "framework/secure_wipe.h"
+#include "base/secure_wipe.h"
 
 #include <sqlite3.h>
 

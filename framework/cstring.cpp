@@ -1,7 +1,7 @@
 #include "framework/cstring.h"
 
+#include "base/secure_wipe.h"
 #include "framework/module_handle.h"
-#include "framework/secure_wipe.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -130,12 +130,7 @@ void CString::MakeLower() {
   }
 }
 
-void CString::SecureEmpty() {
-  // Within its capacity the buffer is not reallocated: the whole of it is wiped.
-  m_text.resize(m_text.capacity());
-  SecureWipe(&m_text[0], m_text.size() * sizeof(wchar_t));
-  m_text.clear();
-}
+void CString::SecureEmpty() { WipeString(m_text); }
 
 wchar_t* CString::GetBuffer(int minLength) {
   if (minLength > GetLength()) m_text.resize(static_cast<size_t>(minLength));

@@ -1,6 +1,6 @@
 #include "framework/dialog.h"
 
-#include "framework/checks.h"
+#include "base/checks.h"
 #include "framework/win_app.h"
 
 BEGIN_MESSAGE_MAP(CDialog, CWnd)

@@ -26,7 +26,7 @@ class CDialog : public CWnd {
   // Runs the dialog; returns the result given to EndDialog, or -1 if the
   // dialog could not be created. The owner is the parent given, else the
   // thread's active window. Running a dialog that runs already, or one
-  // without a template, is a programming error (see framework/checks.h).
+  // without a template, is a programming error (see base/checks.h).
   virtual INT_PTR DoModal();
   void EndDialog(int result);
   // Moves data between the controls and the members: FALSE loads the

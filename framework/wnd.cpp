@@ -1,6 +1,6 @@
 #include "framework/wnd.h"
 
-#include "framework/checks.h"
+#include "base/checks.h"
 
 #include <algorithm>
 #include <unordered_map>

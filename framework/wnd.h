@@ -70,7 +70,7 @@ class CWnd : public CCmdTarget {
   // Attaches this object to `window`: calls PreSubclassWindow, then routes
   // the window's messages through this object. Fails if `window` is not a
   // window. Attaching an attached object, or a window that has an object
-  // already, is a programming error (see framework/checks.h).
+  // already, is a programming error (see base/checks.h).
   BOOL SubclassWindow(HWND window);
   BOOL SubclassDlgItem(UINT id, CWnd* parent);
   // Gives the window its previous procedure back and detaches; returns the window.

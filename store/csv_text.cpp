@@ -1,6 +1,6 @@
 #include "store/csv_text.h"
 
-#include "framework/secure_wipe.h"
+#include "base/secure_wipe.h"
 #include "store/gb18030_bmp.h"
 
 #include <cstring>

@@ -7,9 +7,9 @@
 // character into another one.
 #pragma once
 
+#include "base/utf8_text.h"
 #include "store/csv_table.h"
 #include "store/secret_buffers.h"
-#include "store/utf8_text.h"
 
 #include <cstddef>
 #include <string>

@@ -2,7 +2,13 @@
 // module state. Statements carry the user's texts only as bound parameters.
 // Texts are UTF-8; result cells reach a row callback with their lengths, so
 // no text is cut, whatever it holds.
+//
+// The connection and what it keeps of its last statement are used by the
+// thread that holds the connection only (store/connection_loan.h): every
+// function here that touches them checks the calling thread first.
 #pragma once
+
+#include "store/connection_loan.h"
 
 #include <string>
 #include <vector>
@@ -27,8 +33,9 @@ bool OpenDatabase(const char* path, const std::string& key);
 // the wait, or the disk did not answer.
 bool UnreadableNow(int resultCode);
 
-// The engine's primary result code of the last statement run through
-// ExecStatement or QueryStatement (SQLITE_OK when it worked).
+// The engine's primary result code of the last statement run on the store's
+// connection through ExecStatement or QueryStatement (SQLITE_OK when it
+// worked).
 int LastResultCode();
 
 // The path the store's connection has open (UTF-8).

@@ -12,9 +12,11 @@
 #include <cstdio>
 #endif
 
-#include "framework/secure_wipe.h"
+#include "base/secure_wipe.h"
+#include "base/wide_text.h"
 
 #include <algorithm>
+#include <cwchar>
 #include <vector>
 
 namespace {
@@ -31,38 +33,23 @@ std::string PartialName(const std::string& path, int n) {
 
 #ifdef _WIN32
 
-std::wstring WidePath(const std::string& path) {
-  const int units = ::MultiByteToWideChar(CP_UTF8, 0, path.data(), static_cast<int>(path.size()), nullptr, 0);
-  std::wstring wide(static_cast<std::size_t>(units), L'\0');
-  ::MultiByteToWideChar(CP_UTF8, 0, path.data(), static_cast<int>(path.size()), wide.data(), units);
-  return wide;
-}
-
 namespace {
 
-std::string Utf8(const wchar_t* text) {
-  const int bytes = ::WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
-  if (bytes <= 1) return std::string();
-  std::string utf8(static_cast<std::size_t>(bytes), '\0');
-  ::WideCharToMultiByte(CP_UTF8, 0, text, -1, utf8.data(), bytes, nullptr, nullptr);
-  utf8.pop_back();  // the terminator
-  return utf8;
-}
+using ReadHandle = HANDLE;
+const ReadHandle kNotOpen = INVALID_HANDLE_VALUE;
 
 HANDLE OpenToRead(const std::string& path) {
   return ::CreateFileW(WidePath(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                        nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
-// Reads up to count bytes; fewer only at the end of the file.
-bool ReadChunk(HANDLE file, char* bytes, std::size_t count, std::size_t* got) {
-  *got = 0;
-  while (*got < count) {
-    DWORD read = 0;
-    if (!::ReadFile(file, bytes + *got, static_cast<DWORD>(count - *got), &read, nullptr)) return false;
-    if (read == 0) break;
-    *got += read;
-  }
+void CloseRead(HANDLE file) { ::CloseHandle(file); }
+
+// One read of up to count bytes: got 0 at the end of the file.
+bool ReadSome(HANDLE file, char* bytes, std::size_t count, std::size_t* got) {
+  DWORD read = 0;
+  if (!::ReadFile(file, bytes, static_cast<DWORD>(count), &read, nullptr)) return false;
+  *got = read;
   return true;
 }
 
@@ -175,7 +162,7 @@ std::vector<std::string> FilesNamedLike(const std::string& pathPrefix) {
   if (search == INVALID_HANDLE_VALUE) return paths;
   do {
     // The search also matches short 8.3 names: the long one must begin so too.
-    const std::string name = Utf8(found.cFileName);
+    const std::string name = Utf8OfWide(found.cFileName, std::wcslen(found.cFileName));
     if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 &&
         name.compare(0, pathPrefix.size() - folder.size(), pathPrefix, folder.size()) == 0) {
       paths.push_back(folder + name);
@@ -183,25 +170,6 @@ std::vector<std::string> FilesNamedLike(const std::string& pathPrefix) {
   } while (::FindNextFileW(search, &found));
   ::FindClose(search);
   return paths;
-}
-
-bool SameContent(const std::string& a, const std::string& b) {
-  HANDLE first = OpenToRead(a);
-  HANDLE second = first != INVALID_HANDLE_VALUE ? OpenToRead(b) : INVALID_HANDLE_VALUE;
-  bool same = second != INVALID_HANDLE_VALUE;
-  std::vector<char> one(kCopyChunk);
-  std::vector<char> other(kCopyChunk);
-  while (same) {
-    std::size_t gotOne = 0;
-    std::size_t gotOther = 0;
-    same = ReadChunk(first, one.data(), one.size(), &gotOne) &&
-           ReadChunk(second, other.data(), other.size(), &gotOther) && gotOne == gotOther &&
-           std::equal(one.begin(), one.begin() + static_cast<std::ptrdiff_t>(gotOne), other.begin());
-    if (gotOne == 0) break;
-  }
-  if (second != INVALID_HANDLE_VALUE) ::CloseHandle(second);
-  if (first != INVALID_HANDLE_VALUE) ::CloseHandle(first);
-  return same;
 }
 
 #else
@@ -341,15 +309,38 @@ std::vector<std::string> FilesNamedLike(const std::string& pathPrefix) {
 
 namespace {
 
+using ReadHandle = int;
+constexpr ReadHandle kNotOpen = -1;
+
+int OpenToRead(const std::string& path) { return ::open(path.c_str(), O_RDONLY | O_CLOEXEC); }
+
+void CloseRead(int fd) { ::close(fd); }
+
+// One read of up to count bytes: got 0 at the end of the file.
+bool ReadSome(int fd, char* bytes, std::size_t count, std::size_t* got) {
+  ssize_t read;
+  do {
+    read = ::read(fd, bytes, count);
+  } while (read < 0 && errno == EINTR);
+  if (read < 0) return false;
+  *got = static_cast<std::size_t>(read);
+  return true;
+}
+
+}  // namespace
+
+#endif
+
+namespace {
+
 // Reads up to count bytes; fewer only at the end of the file.
-bool ReadChunk(int fd, char* bytes, std::size_t count, std::size_t* got) {
+bool ReadChunk(ReadHandle file, char* bytes, std::size_t count, std::size_t* got) {
   *got = 0;
   while (*got < count) {
-    const ssize_t read = ::read(fd, bytes + *got, count - *got);
-    if (read < 0 && errno == EINTR) continue;
-    if (read < 0) return false;
+    std::size_t read = 0;
+    if (!ReadSome(file, bytes + *got, count - *got, &read)) return false;
     if (read == 0) break;
-    *got += static_cast<std::size_t>(read);
+    *got += read;
   }
   return true;
 }
@@ -357,9 +348,9 @@ bool ReadChunk(int fd, char* bytes, std::size_t count, std::size_t* got) {
 }  // namespace
 
 bool SameContent(const std::string& a, const std::string& b) {
-  const int first = ::open(a.c_str(), O_RDONLY | O_CLOEXEC);
-  const int second = first >= 0 ? ::open(b.c_str(), O_RDONLY | O_CLOEXEC) : -1;
-  bool same = second >= 0;
+  const ReadHandle first = OpenToRead(a);
+  const ReadHandle second = first != kNotOpen ? OpenToRead(b) : kNotOpen;
+  bool same = second != kNotOpen;
   std::vector<char> one(kCopyChunk);
   std::vector<char> other(kCopyChunk);
   while (same) {
@@ -370,9 +361,7 @@ bool SameContent(const std::string& a, const std::string& b) {
            std::equal(one.begin(), one.begin() + static_cast<std::ptrdiff_t>(gotOne), other.begin());
     if (gotOne == 0) break;
   }
-  if (second >= 0) ::close(second);
-  if (first >= 0) ::close(first);
+  if (second != kNotOpen) CloseRead(second);
+  if (first != kNotOpen) CloseRead(first);
   return same;
 }
-
-#endif

@@ -8,11 +8,6 @@
 #include <string>
 #include <vector>
 
-#ifdef _WIN32
-// A UTF-8 path as the platform's wide-character file functions take it.
-std::wstring WidePath(const std::string& path);
-#endif
-
 // Whether anything bears the name; when that cannot be told, something does.
 bool NameTaken(const std::string& path);
 

@@ -1,10 +1,11 @@
 #include "store/password_store.h"
 
+#include "base/secure_wipe.h"
 #include "framework/message_box.h"
-#include "framework/secure_wipe.h"
 #include "store/engine_access.h"
 #include "store/new_vault.h"
 #include "store/text_convert.h"
+#include "store/vault_rescue.h"
 #include "zarvik_settings.h"
 
 #include <sqlite3.h>
@@ -17,12 +18,12 @@
 
 namespace {
 
-CStringArray* g_pResults = nullptr;  // rows of the statement running now; owned by the store
-
-void CollectRow(void* /*context*/, int count, const char* const* values, const int* lengths) {
+// Adds a row's cells to the rows of the query running now (context).
+void CollectRow(void* rows, int count, const char* const* values, const int* lengths) {
+  CStringArray* into = static_cast<CStringArray*>(rows);
   for (int i = 0; i < count; ++i) {
     CString cell = Utf8ToWide(values[i], lengths[i]);
-    g_pResults->Add(std::move(cell));
+    into->Add(std::move(cell));
     // A short text stays behind in the moved-from cell's own buffer.
     cell.SecureEmpty();
   }
@@ -32,13 +33,19 @@ void CollectRow(void* /*context*/, int count, const char* const* values, const i
 // has read the other cells (a damaged page under them is found), but they
 // stay in it.
 struct NameForwarding {
-  RowCallback onRecord;
+  RecordNameCallback onRecord;
   void* context;
 };
 
 void ForwardIdAndName(void* forwarding, int count, const char* const* values, const int* lengths) {
   const NameForwarding* to = static_cast<const NameForwarding*>(forwarding);
-  to->onRecord(to->context, count < 2 ? count : 2, values, lengths);
+  int rowId = 0;
+  if (count < 1 || std::sscanf(values[0], "%d", &rowId) != 1) rowId = 0;
+  if (count < 2) {
+    to->onRecord(to->context, rowId, "", 0);
+  } else {
+    to->onRecord(to->context, rowId, values[1], lengths[1]);
+  }
 }
 
 constexpr const char* kEveryRecord = "select ROWID,passwordname,username,password from password";
@@ -58,7 +65,6 @@ CString FirstCell(const CStringArray& rows) { return rows.GetSize() > 0 ? rows[0
 }  // namespace
 
 CPasswordStore::CPasswordStore(const CString& dbPath, const CString& password) {
-  g_pResults = new CStringArray;
   std::string key = WideToUtf8(password);
   const bool opened = OpenDatabase(WideToUtf8(dbPath).c_str(), key);
   WipeString(key);
@@ -74,11 +80,7 @@ CPasswordStore::CPasswordStore(const CString& dbPath, const CString& password) {
   ExecStatement("create table password(passwordname TEXT,username TEXT,password TEXT)");
 }
 
-CPasswordStore::~CPasswordStore() {
-  delete g_pResults;
-  g_pResults = nullptr;
-  CloseDatabase();
-}
+CPasswordStore::~CPasswordStore() { CloseDatabase(); }
 
 BOOL CPasswordStore::RunStatement(const char* sql, std::initializer_list<CString> params, CStringArray& out,
                                   BOOL collect) {
@@ -91,11 +93,11 @@ BOOL CPasswordStore::RunStatement(const char* sql, std::initializer_list<CString
 }
 
 bool CPasswordStore::QueryInto(const char* sql, const std::vector<std::string>& params, CStringArray& out) {
-  g_pResults->SecureRemoveAll();
-  const bool ok = QueryStatement(sql, params, CollectRow, nullptr);
+  CStringArray rows;
+  const bool ok = QueryStatement(sql, params, CollectRow, &rows);
   // Only the caller keeps the rows, uncopied; it decides when they go.
   out.SecureRemoveAll();
-  out.Swap(*g_pResults);
+  out.Swap(rows);
   return ok;
 }
 
@@ -113,7 +115,7 @@ BOOL CPasswordStore::ListRecords(CStringArray& out) { return ReadAllRecords(out)
 
 ReadOutcome CPasswordStore::ReadAllRecords(CStringArray& out) { return JudgeRead(QueryInto(kEveryRecord, {}, out)); }
 
-ReadOutcome CPasswordStore::ReadRecordNames(RowCallback onRecord, void* context) {
+ReadOutcome CPasswordStore::ReadRecordNames(RecordNameCallback onRecord, void* context) {
   NameForwarding forwarding{onRecord, context};
   return JudgeRead(QueryStatement(kEveryRecord, {}, ForwardIdAndName, &forwarding));
 }

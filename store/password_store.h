@@ -2,16 +2,16 @@
 // (record name, user name, password) live in table password of one database
 // file, encrypted page by page under a key derived from the login password.
 //
-// The engine's state is module-level, so at most one store exists at a time.
-// Every operation is one or two statements in autocommit mode; each reports
+// The engine's state is module-level, so at most one store exists at a time,
+// and it is used by one thread at a time (store/connection_loan.h). Every
+// operation is one or two statements in autocommit mode; each reports
 // whether it worked, and a failed statement is also written to the standard
 // error stream.
 #pragma once
 
 #include "framework/cstring.h"
 #include "framework/cstring_array.h"
-#include "store/engine_access.h"
-#include "store/vault_rescue.h"
+#include "store/store_outcomes.h"
 
 #include <initializer_list>
 #include <string>
@@ -20,21 +20,9 @@
 // Field indexes: the record list's column indexes.
 enum RecordField { kFieldName = 0, kFieldUserName = 1, kFieldPassword = 2 };
 
-// How a read of every record ended.
-enum ReadOutcome {
-  kReadComplete,     // every record was read
-  kReadUnavailable,  // the file could not be read just now (busy past the wait, an I/O error); nothing is wrong with it
-  kReadDamaged,      // the engine found the file damaged, while it still opens under this store's key; out holds
-                     // what could be read (every record, when only the marker's page is damaged)
-  kReadReplaced,     // page 1 no longer opens under this store's key: the file was changed by someone else
-};
-
-// How the check of the marker at a login ended.
-enum MarkerCheck {
-  kMarkerMatches,     // the key is the vault's own: the marker reads back, or the vault is damaged under the key
-  kMarkerDiffers,     // the marker reads as another text, or the file does not open under the key: a wrong password
-  kMarkerUnreadable,  // the file could not be read just now (busy past the wait, an I/O error): the key is untested
-};
+// Gets one record as the list shows it: its row id and its name, length
+// bytes of UTF-8 (not terminated).
+using RecordNameCallback = void (*)(void* context, int rowId, const char* name, int length);
 
 class CPasswordStore {
  public:
@@ -59,11 +47,11 @@ class CPasswordStore {
   // The same, telling why a read that stopped short failed; out holds the
   // records read before it stopped.
   ReadOutcome ReadAllRecords(CStringArray& out);
-  // Every record as the list shows it: onRecord gets, on the calling thread
-  // as the engine reads them, two cells a record (row id in decimal, name;
-  // UTF-8). The file is read as ReadAllRecords reads it, with the same
-  // verdict; the user names and passwords are not handed out.
-  ReadOutcome ReadRecordNames(RowCallback onRecord, void* context);
+  // Every record as the list shows it: onRecord gets each one's row id and
+  // name, on the calling thread as the engine reads them. The file is read
+  // as ReadAllRecords reads it, with the same verdict; the user names and
+  // passwords are not handed out.
+  ReadOutcome ReadRecordNames(RecordNameCallback onRecord, void* context);
   // Sets one field (kFieldName, kFieldUserName or kFieldPassword) of a record.
   BOOL UpdateField(int rowId, int field, const CString& text);
   // Reads the user name or the password of a record; empty when none.

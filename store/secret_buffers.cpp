@@ -1,6 +1,6 @@
 #include "store/secret_buffers.h"
 
-#include "framework/secure_wipe.h"
+#include "base/secure_wipe.h"
 
 #include <algorithm>
 #include <utility>
@@ -38,10 +38,7 @@ void SecretBytes::Append(const char* bytes, std::size_t count) {
 // Only the bytes held need it: nothing is written beyond them (growing
 // copies into a larger buffer and wipes the old one). A buffer used again
 // for many short texts is not wiped whole each time.
-void SecretBytes::Clear() {
-  if (!bytes_.empty()) SecureWipe(&bytes_[0], bytes_.size());
-  bytes_.clear();
-}
+void SecretBytes::Clear() { WipeString(bytes_, bytes_.size()); }
 
 namespace {
 

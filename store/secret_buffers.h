@@ -5,7 +5,7 @@
 // left in freed memory; they are never copied, and a move hands the buffer on.
 #pragma once
 
-#include "framework/secure_wipe.h"
+#include "base/secure_wipe.h"
 #include "store/new_vault.h"
 
 #include <cstddef>

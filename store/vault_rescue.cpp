@@ -3,9 +3,9 @@
 #include "store/engine_access.h"
 #include "store/file_steps.h"
 
+#include "base/secure_wipe.h"
+#include "base/utf8_text.h"
 #include "codec/page_codec.h"
-#include "framework/secure_wipe.h"
-#include "store/utf8_text.h"
 
 #include <sqlite3.h>
 #include <sqlite3recover.h>

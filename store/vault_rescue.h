@@ -4,6 +4,7 @@
 #pragma once
 
 #include "store/new_vault.h"
+#include "store/store_outcomes.h"
 
 #include <string>
 #include <vector>
@@ -39,18 +40,6 @@ bool RecoverRecords(sqlite3* db, std::vector<VaultRecord>* out);
 // can find it: proof that the key is the vault's own when page 1 no longer
 // decrypts to a database (damaged), where another key finds nothing.
 bool MarkerSurvives(const std::string& dbPath, const std::string& marker);
-
-// How a rescue ended.
-enum RescueOutcome {
-  kRescued,                  // the new vault is in place, and the store's connection reads it
-  kRescueFailed,             // dbPath is as it was, and the store stays on it
-  kRescueJournalBeside,      // not tried: a rollback journal lies beside dbPath, whose pages may be half
-                             // of a change; dbPath is as it was, and the store stays on it
-  kRescueNotReopened,        // the new vault is in place, but the store's connection could not read it:
-                             // the store is closed, and nothing more is written
-  kRescueFailedNotReopened,  // dbPath is as it was, but the store's connection could not open it again:
-                             // the store is closed, and nothing more is written
-};
 
 // Rescues the store's vault at dbPath: recovers its records from its pages
 // read through a connection keyed as the store's, builds a new vault of them beside it

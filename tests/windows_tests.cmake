@@ -28,6 +28,7 @@ zarvik_add_test(vault_window_tests
     ui/vault_pointer_test.cpp
     ui/generated_password_test.cpp
     ui/vault_resize_test.cpp
+    ui/record_name_reader_test.cpp
     $<TARGET_OBJECTS:zarvik_resources>
   LIBS zarvik_test_support zarvik_app)
 

@@ -1,7 +1,7 @@
 #include "ui/export_password_dlg.h"
 
+#include "base/secure_wipe.h"
 #include "framework/message_box.h"
-#include "framework/secure_wipe.h"
 #include "res/resource.h"
 #include "store/password_check.h"
 #include "store/text_convert.h"

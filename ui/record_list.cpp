@@ -1,7 +1,7 @@
 #include "ui/record_list.h"
 
+#include "base/secure_wipe.h"
 #include "framework/message_box.h"
-#include "framework/secure_wipe.h"
 #include "res/resource.h"
 #include "store/vault_globals.h"
 #include "ui/read_failure.h"

@@ -2,7 +2,6 @@
 
 #include "store/text_convert.h"
 
-#include <cstdio>
 #include <utility>
 
 namespace {
@@ -17,6 +16,7 @@ CRecordNameReader::CRecordNameReader(CPasswordStore* store, bool alongside) {
   // A batch never grows: no copy of its names is left behind in memory freed.
   m_filling.reserve(kBatchSize);
   if (alongside && store) {
+    m_loan = std::make_unique<ConnectionLoan>();
     m_thread = std::thread(&CRecordNameReader::Read, this, store);
   } else {
     Read(store);
@@ -30,7 +30,9 @@ CRecordNameReader::~CRecordNameReader() {
 }
 
 void CRecordNameReader::Read(CPasswordStore* store) {
+  if (m_loan) m_loan->Take();
   const ReadOutcome outcome = store ? store->ReadRecordNames(OnRecord, this) : kReadComplete;
+  if (m_loan) m_loan->GiveBack();
   HandOn();
   std::lock_guard<std::mutex> hold(m_lock);
   m_outcome = outcome;
@@ -38,11 +40,9 @@ void CRecordNameReader::Read(CPasswordStore* store) {
   m_handedOn.notify_one();
 }
 
-void CRecordNameReader::OnRecord(void* context, int count, const char* const* values, const int* lengths) {
+void CRecordNameReader::OnRecord(void* context, int rowId, const char* name, int length) {
   CRecordNameReader* reader = static_cast<CRecordNameReader*>(context);
-  int rowId = 0;
-  if (count < 1 || std::sscanf(values[0], "%d", &rowId) != 1) rowId = 0;
-  reader->m_filling.push_back(ListedRecord{rowId, count < 2 ? CString() : Utf8ToWide(values[1], lengths[1])});
+  reader->m_filling.push_back(ListedRecord{rowId, Utf8ToWide(name, length)});
   if (reader->m_filling.size() >= kBatchSize) reader->HandOn();
 }
 
@@ -68,6 +68,7 @@ bool CRecordNameReader::Next(std::vector<ListedRecord>& batch) {
 
 ReadOutcome CRecordNameReader::Finish() {
   if (m_thread.joinable()) m_thread.join();
+  m_loan.reset();
   return m_outcome;
 }
 

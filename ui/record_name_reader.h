@@ -1,14 +1,19 @@
 // The records' row ids and names, read from the store for the record list.
 // Read alongside, the store's read runs on a thread of its own while the
 // window's thread takes the records read so far, batch after batch: a long
-// list then fills while the file is still being read and decrypted.
+// list then fills while the file is still being read and decrypted. The
+// reading thread borrows the store's connection for the read, so that the
+// window's thread cannot use the store meanwhile unnoticed; it holds it
+// again once Finish (or Next's end) has seen the read end.
 #pragma once
 
 #include "framework/cstring.h"
+#include "store/connection_loan.h"
 #include "store/password_store.h"
 
 #include <condition_variable>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -33,13 +38,14 @@ class CRecordNameReader {
   // the read has ended and every record was taken. The names batch held
   // before are wiped.
   bool Next(std::vector<ListedRecord>& batch);
-  // Waits for the read's end and tells how it ended.
+  // Waits for the read's end and tells how it ended; the store's connection
+  // is the calling thread's again.
   ReadOutcome Finish();
 
  private:
   // Wipes the names of a batch and empties it.
   static void Wipe(std::vector<ListedRecord>& batch);
-  static void OnRecord(void* reader, int count, const char* const* values, const int* lengths);
+  static void OnRecord(void* reader, int rowId, const char* name, int length);
   void Read(CPasswordStore* store);
   void HandOn();
 
@@ -49,5 +55,6 @@ class CRecordNameReader {
   std::deque<std::vector<ListedRecord>> m_ready;  // under m_lock
   bool m_ended = false;                           // under m_lock
   ReadOutcome m_outcome = kReadComplete;          // set before m_ended
+  std::unique_ptr<ConnectionLoan> m_loan;         // while the read runs alongside
   std::thread m_thread;
 };

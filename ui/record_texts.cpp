@@ -1,6 +1,6 @@
 #include "ui/record_texts.h"
 
-#include "framework/secure_wipe.h"
+#include "base/secure_wipe.h"
 #include "store/record_text_rules.h"
 #include "store/secret_buffers.h"
 #include "store/text_convert.h"

@@ -1,5 +1,6 @@
 #include "ui/vault_dlg.h"
 
+#include "base/secure_wipe.h"
 #include "framework/dc.h"
 #include "framework/image_list.h"
 #include "framework/menu.h"

@@ -9,7 +9,9 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -159,5 +161,108 @@ INSTANTIATE_TEST_SUITE_P(Files, ReopenTest,
                                            ReopenCase{"UnderAnotherKey", "another key", kReplacedNotReopened},
                                            ReopenCase{"NothingThatOpens", nullptr, kNotReplacedNotReopened}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// ---- one thread at a time ---------------------------------------------------------------
+
+constexpr const char* kNotHeld = "used on a thread that does not hold it";
+
+// Runs use on a thread of its own, to its end.
+void OnAnotherThread(const std::function<void()>& use) { std::thread(use).join(); }
+
+// Every way into the store's connection, each tried on a thread that does
+// not hold it.
+struct ConnectionUse {
+  const char* name;
+  std::function<void()> use;
+};
+
+void PrintTo(const ConnectionUse& c, std::ostream* out) { *out << c.name; }
+
+class ConnectionUseTest : public EngineAccessTest, public ::testing::WithParamInterface<ConnectionUse> {
+ protected:
+  void SetUp() override {
+    path = dir.file("mydb.dat");
+    createVault(path, "竹影", sampleRecords(3));
+    ASSERT_TRUE(OpenDatabase(path.c_str(), "竹影"));
+  }
+  std::string path;
+};
+
+TEST_P(ConnectionUseTest, ASecondThreadCannotUseTheStoresConnectionUnnoticed) {
+  EXPECT_DEATH(OnAnotherThread(GetParam().use), kNotHeld);
+  // The thread that opened it goes on with it.
+  Rows rows;
+  EXPECT_TRUE(QueryStatement("select count(*) from password", {}, collect, &rows));
+  EXPECT_EQ((Rows{{"3"}}), rows);
+}
+
+Rows g_rows;
+
+INSTANTIATE_TEST_SUITE_P(
+    Entries, ConnectionUseTest,
+    ::testing::Values(
+        ConnectionUse{"Query", [] { QueryStatement("select count(*) from password", {}, collect, &g_rows); }},
+        ConnectionUse{"Exec", [] { ExecStatement("delete from password"); }},
+        ConnectionUse{"LastResultCode", [] { LastResultCode(); }}, ConnectionUse{"StorePath", [] { StorePath(); }},
+        ConnectionUse{"LastInsertRowId", [] { LastInsertRowId(); }},
+        ConnectionUse{"Rekey", [] { RekeyDatabase("other"); }}, ConnectionUse{"StopWrites", [] { StopWrites(); }},
+        ConnectionUse{"WritesStopped", [] { WritesStopped(); }},
+        ConnectionUse{"KeyedLikeTheStore",
+                      [] { sqlite3_close(OpenKeyedLikeStore(StorePath().c_str(), SQLITE_OPEN_READONLY)); }},
+        ConnectionUse{"Reopen",
+                      [] {
+                        ReopenAround(
+                            "x", [](void*) { return false; }, nullptr);
+                      }},
+        ConnectionUse{"Close", [] { CloseDatabase(); }}, ConnectionUse{"Open", [] { OpenDatabase("x", "key"); }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A read on a thread of its own borrows the connection: the borrower uses
+// it, the lender cannot meanwhile, and the lender holds it again once the
+// loan ends.
+TEST_F(EngineAccessTest, ALentConnectionServesTheBorrowerOnly) {
+  const std::string path = dir.file("mydb.dat");
+  createVault(path, "竹影", sampleRecords(3));
+  ASSERT_TRUE(OpenDatabase(path.c_str(), "竹影"));
+  Rows rows;
+  {
+    ConnectionLoan loan;
+    // Before the borrower takes it, while it holds it, and after it gave it back.
+    EXPECT_DEATH(LastResultCode(), kNotHeld);
+    std::thread borrower([&] {
+      loan.Take();
+      EXPECT_TRUE(QueryStatement("select count(*) from password", {}, collect, &rows));
+      loan.GiveBack();
+    });
+    borrower.join();
+    EXPECT_DEATH(QueryStatement("select count(*) from password", {}, collect, &rows), kNotHeld);
+    EXPECT_DEATH(OnAnotherThread([&] {
+                   loan.Take();
+                   OnAnotherThread([&] { ExecStatement("delete from password"); });
+                 }),
+                 kNotHeld);
+  }
+  EXPECT_EQ((Rows{{"3"}}), rows);
+  EXPECT_TRUE(QueryStatement("select count(*) from password", {}, collect, &rows));
+  EXPECT_EQ((Rows{{"3"}, {"3"}}), rows);
+}
+
+// A closed connection is no thread's: another thread may open it and then
+// holds it.
+TEST_F(EngineAccessTest, AClosedConnectionGoesToTheThreadThatOpensItNext) {
+  const std::string path = dir.file("mydb.dat");
+  createVault(path, "竹影", sampleRecords(2));
+  ASSERT_TRUE(OpenDatabase(path.c_str(), "竹影"));
+  CloseDatabase();
+  Rows rows;
+  OnAnotherThread([&] {
+    ASSERT_TRUE(OpenDatabase(path.c_str(), "竹影"));
+    EXPECT_TRUE(QueryStatement("select count(*) from password", {}, collect, &rows));
+    CloseDatabase();
+  });
+  EXPECT_EQ((Rows{{"2"}}), rows);
+  ASSERT_TRUE(OpenDatabase(path.c_str(), "竹影"));
+  EXPECT_DEATH(OnAnotherThread([] { LastResultCode(); }), kNotHeld);
+}
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -75,15 +76,13 @@ TEST_F(PasswordStoreTest, RecordNamesComeWithTheirRowIdsAndNothingElse) {
   CPasswordStore store(path, L"pw");
   const int first = store.InsertRecord(L"名称", L"user", L"secret");
   const int second = store.InsertRecord(L"", L"", L"");
-  std::vector<std::vector<std::string>> rows;
-  const auto collect = [](void* context, int count, const char* const* values, const int* lengths) {
-    auto* into = static_cast<std::vector<std::vector<std::string>>*>(context);
-    into->emplace_back();
-    for (int i = 0; i < count; ++i) into->back().emplace_back(values[i], static_cast<size_t>(lengths[i]));
+  std::vector<std::pair<int, std::string>> rows;
+  const auto collect = [](void* context, int rowId, const char* name, int length) {
+    auto* into = static_cast<std::vector<std::pair<int, std::string>>*>(context);
+    into->emplace_back(rowId, std::string(name, static_cast<size_t>(length)));
   };
   EXPECT_EQ(kReadComplete, store.ReadRecordNames(collect, &rows));
-  const std::vector<std::vector<std::string>> expected{{std::to_string(first), "\xE5\x90\x8D\xE7\xA7\xB0"},
-                                                       {std::to_string(second), ""}};
+  const std::vector<std::pair<int, std::string>> expected{{first, "\xE5\x90\x8D\xE7\xA7\xB0"}, {second, ""}};
   EXPECT_EQ(expected, rows);
 }
 

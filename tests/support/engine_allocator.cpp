@@ -1,5 +1,7 @@
 #include "support/engine_allocator.h"
 
+#include "support/read_on_purpose.h"
+
 #include <algorithm>
 
 namespace {
@@ -29,7 +31,11 @@ void* trackingRealloc(void* p, int n) {
 }
 
 void watchingFree(void* p) {
-  if (p) g_look(p, g_own.xSize(p));
+  if (p) {
+    const int size = g_own.xSize(p);
+    ReadOnPurpose look(p, static_cast<std::size_t>(size));
+    g_look(p, size);
+  }
   g_own.xFree(p);
 }
 
@@ -67,6 +73,7 @@ int liveEngineBlocksHolding(const std::string& bytes) {
   for (void* p : g_live) {
     const char* block = static_cast<const char*>(p);
     const int size = g_own.xSize(p);
+    ReadOnPurpose look(p, static_cast<std::size_t>(size));
     if (std::search(block, block + size, bytes.begin(), bytes.end()) != block + size) ++found;
   }
   return found;

@@ -1,5 +1,7 @@
 #include "support/freed_blocks.h"
 
+#include "support/read_on_purpose.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -28,7 +30,10 @@ void release(void* p) {
   std::memcpy(&n, raw, sizeof n);
   if (g_look != nullptr && !g_looking) {
     g_looking = true;
-    g_look(p, n);
+    {
+      ReadOnPurpose look(p, n);
+      g_look(p, n);
+    }
     g_looking = false;
   }
   std::free(raw);

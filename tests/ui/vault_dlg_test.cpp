@@ -1338,7 +1338,7 @@ TEST_F(VaultWindowTest, AFirstReadThatFailsPartWayShowsNoRowUntilTheFileReadsAga
   };
   openAndFail();
   int readBeforeTheFailure = 0;
-  const auto count = [](void* counted, int, const char* const*, const int*) { ++*static_cast<int*>(counted); };
+  const auto count = [](void* counted, int, const char*, int) { ++*static_cast<int*>(counted); };
   EXPECT_EQ(kReadUnavailable, g_pStore->ReadRecordNames(count, &readBeforeTheFailure));
   disarmFault();
   CloseStore();

@@ -1,6 +1,6 @@
 // Overwriting memory that held a secret (a password, a key, a decrypted
 // page) before it is freed or reused. Plain header code with no platform
-// dependency: the codec uses it in the native build as well.
+// dependency: the codec, the store and the window layer all use it.
 #pragma once
 
 #include <cstddef>
@@ -22,10 +22,22 @@ inline void SecureWipe(void* p, std::size_t n) {
 #endif
 }
 
-// Overwrites the whole buffer of a text (also what earlier, longer contents
-// left beyond its end) and empties it.
-inline void WipeString(std::string& text) {
-  text.resize(text.capacity());
-  SecureWipe(&text[0], text.size());
+// The one wipe of a text, whatever its character type: overwrites the first
+// `used` characters of its buffer (never fewer than it holds, never more
+// than its capacity) and empties it. The buffer stays allocated.
+template <class Char>
+void WipeString(std::basic_string<Char>& text, std::size_t used) {
+  if (used > text.capacity()) used = text.capacity();
+  if (used < text.size()) used = text.size();
+  // Within its capacity the buffer is not reallocated.
+  text.resize(used);
+  if (used > 0) SecureWipe(&text[0], used * sizeof(Char));
   text.clear();
+}
+
+// The same over the whole buffer, also what earlier, longer contents left
+// beyond the text's end: for a text whose earlier uses are not known.
+template <class Char>
+void WipeString(std::basic_string<Char>& text) {
+  WipeString(text, text.capacity());
 }

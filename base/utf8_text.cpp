@@ -1,4 +1,4 @@
-#include "store/utf8_text.h"
+#include "base/utf8_text.h"
 
 std::size_t Utf8CharSize(const char* bytes, std::size_t count) {
   const unsigned char* b = reinterpret_cast<const unsigned char*>(bytes);

@@ -1,10 +1,10 @@
-#include "framework/checks.h"
+#include "base/checks.h"
 
 #include <cstdio>
 #include <cstdlib>
 
 void ZarvikCheckFailed(const char* condition, const char* file, int line) {
-  std::fprintf(stderr, "%s:%d: framework check failed: %s\n", file, line, condition);
+  std::fprintf(stderr, "%s:%d: check failed: %s\n", file, line, condition);
   std::fflush(stderr);
   std::abort();
 }
