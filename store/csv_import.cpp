@@ -225,7 +225,7 @@ CsvProblem PlanCsvImport(const SecretBytes& bytes, const std::vector<VaultRecord
   SecretBytes text;
   if (!DecodeCsvBytes(bytes.data(), bytes.size(), &text)) return CsvProblem{CsvError::kNotText, 0};
   CsvTable table;
-  const CsvProblem parsed = ParseCsv(text.data(), text.size(), &table);
+  const CsvProblem parsed = ParseCsv(&text, &table);  // parsed in place: no second copy
   if (!parsed.ok()) return parsed;
   return PlanCsvImport(table, stored, fallbackName, plan);
 }
