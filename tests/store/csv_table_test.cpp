@@ -125,8 +125,7 @@ TEST(ParseLimitTest, TakesAFileAtTheLimitsAndRefusesOneBeyond) {
       {"EmptyRecordsCount", "h\n" + Lines(kMaxCsvRecords + 1, ",\r\n"), CsvError::kTooManyRecords,
        static_cast<int>(kMaxCsvRecords) + 2, 0},
       // Empty lines are no records; the line counts them all the same.
-      {"EmptyLinesDoNotCount", "h\n" + Lines(kMaxCsvRecords, "r\n\n\r\n"), CsvError::kNone, 0,
-       kMaxCsvRecords + 1},
+      {"EmptyLinesDoNotCount", "h\n" + Lines(kMaxCsvRecords, "r\n\n\r\n"), CsvError::kNone, 0, kMaxCsvRecords + 1},
       {"ALineBreakInQuotesBeforeTheOneTooMany", "h\n\"a\nb\"\n" + Lines(kMaxCsvRecords, "r\n"),
        CsvError::kTooManyRecords, static_cast<int>(kMaxCsvRecords) + 3, 0},
       {"FieldsAtTheLimit", Fields(kMaxCsvFields) + "\n" + Fields(kMaxCsvFields), CsvError::kNone, 0, 2},

@@ -12,7 +12,7 @@ namespace {
 constexpr std::size_t kHead = 16;
 
 void (*g_look)(const void*, std::size_t) = nullptr;
-bool g_looking = false;  // no looking at what the look itself frees
+bool g_looking = false;      // no looking at what the look itself frees
 std::size_t g_failFrom = 0;  // requests of at least this many bytes fail; 0: none
 int g_failed = 0;
 
