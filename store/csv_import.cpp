@@ -133,9 +133,11 @@ std::string_view UrlHost(std::string_view url) {
     return close == std::string_view::npos ? rest : rest.substr(0, close + 1);
   }
   rest = rest.substr(0, rest.find(':'));
-  // A host has no white space: such a text is no URL.
-  for (char c : rest) {
-    if (static_cast<unsigned char>(c) <= ' ') return std::string_view();
+  // A host has no white space (the wide spaces among it): such a text is no URL.
+  std::size_t size = 0;
+  for (std::size_t i = 0; i < rest.size(); i += size) {
+    const unsigned long c = CharAt(rest, i, &size);
+    if (c <= ' ' || IsWhiteSpace(c)) return std::string_view();
   }
   return rest;
 }
