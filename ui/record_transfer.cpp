@@ -161,17 +161,22 @@ void CRecordTransfer::Import(CVaultDlg& window) {
 void CRecordTransfer::ImportFile(CVaultDlg& window, const CString& path, bool* stored) {
   // The file's bytes, the records read and the plan are wiped as they go.
   SecretBytes bytes;
-  CsvProblem problem = ReadCsvFile(WideToUtf8(path), &bytes);
   SecretRecords vault;
-  if (problem.ok() && !ReadStoreRecords(&vault)) {
-    AfxMessageBox(kUnreadableNowMessage, kNotice);
-    return;
-  }
   CsvImportPlan plan;
-  if (problem.ok()) {
+  CsvProblem problem;
+  bool vaultRead = true;
+  {
     // The window does not answer while a large file is read and planned.
     CWaitCursor wait;
-    problem = PlanCsvImport(bytes, vault.records(), WideToUtf8(AutomaticRecordName()), &plan);
+    problem = ReadCsvFile(WideToUtf8(path), &bytes);
+    vaultRead = !problem.ok() || ReadStoreRecords(&vault);
+    if (problem.ok() && vaultRead) {
+      problem = PlanCsvImport(bytes, vault.records(), WideToUtf8(AutomaticRecordName()), &plan);
+    }
+  }
+  if (!vaultRead) {
+    AfxMessageBox(kUnreadableNowMessage, kNotice);
+    return;
   }
   if (!problem.ok()) {
     AfxMessageBox(RefusalMessage(problem, bytes, path), kNotice);
