@@ -1,23 +1,43 @@
 #!/usr/bin/env bash
-# Builds the vault-file fuzzer (tests/fuzz/store_file_fuzzer.cpp) with clang
-# and libFuzzer, makes its seeds and runs it. Not part of CI.
+# Builds one of the fuzzers with clang and libFuzzer, makes its seeds and
+# runs it. Not part of CI.
 #
-#   scripts/fuzz.sh [seconds] [libFuzzer options...]     (default 300 seconds)
+#   scripts/fuzz.sh [store|csv] [seconds] [libFuzzer options...]   (default store, 300 seconds)
+#
+#   store  the vault file a login finds (tests/fuzz/store_file_fuzzer.cpp)
+#   csv    the bytes of a file an import reads, through decoding, reading,
+#          the plan against a vault, the store and the export's round trip
+#          (tests/fuzz/csv_import_fuzzer.cpp)
 #
 # Our code (codec, engine access, the fuzzer) is built with AddressSanitizer,
 # UBSan and libFuzzer's coverage; the engine (sqlite3.c) with the options of
 # codec/CMakeLists.txt and coverage only, no sanitizers, as in the native
 # build. Everything goes to build/fuzz (ZARVIK_FUZZ_DIR to change): corpus/
 # keeps what the fuzzer found across runs, seeds/ is made afresh each run,
-# artifacts/ receives crashing, leaking or hanging inputs.
+# artifacts/ receives crashing, leaking or hanging inputs (the csv fuzzer's
+# corpus/, seeds/ and artifacts/ are under csv/).
 # Replay one:  build/fuzz/store_file_fuzzer build/fuzz/artifacts/crash-...
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 . "$here/env.sh"
 
+target=store
+case "${1:-}" in
+  store|csv) target=$1; shift ;;
+esac
 seconds=${1:-300}
 shift || true
 out=${ZARVIK_FUZZ_DIR:-$ZARVIK_BUILD/fuzz}
+case "$target" in
+  store) name=store_file_fuzzer; data=$out
+         sources=("$ZARVIK_ROOT/store/engine_access.cpp") ;;
+  csv) name=csv_import_fuzzer; data=$out/csv
+       sources=()
+       for part in engine_access new_vault file_steps utf8_text secret_buffers csv_text csv_table csv_import \
+                   csv_export csv_files csv_store; do
+         sources+=("$ZARVIK_ROOT/store/$part.cpp")
+       done ;;
+esac
 
 # ---- tools ------------------------------------------------------------------
 ensure_packages clang libclang-rt-14-dev
@@ -34,7 +54,7 @@ case "$engine_options" in
   *) echo "fuzz: cannot read the engine options from codec/CMakeLists.txt" >&2; exit 1 ;;
 esac
 
-mkdir -p "$out/obj" "$out/corpus" "$out/seeds" "$out/artifacts"
+mkdir -p "$out/obj" "$data/corpus" "$data/seeds" "$data/artifacts"
 cxx=${CXX_FUZZ:-clang++}
 cc=${CC_FUZZ:-clang}
 common=(-g -O1 -fno-omit-frame-pointer -I"$ZARVIK_SQLITE_DIR" -I"$ZARVIK_ROOT")
@@ -52,8 +72,7 @@ if [ ! -f "$engine_obj" ] || [ "$ZARVIK_SQLITE_DIR/sqlite3.c" -nt "$engine_obj" 
 fi
 
 objs=("$engine_obj")
-for src in "$ZARVIK_ROOT"/codec/*.cpp "$ZARVIK_ROOT/store/engine_access.cpp" \
-           "$ZARVIK_ROOT/tests/fuzz/store_file_fuzzer.cpp"; do
+for src in "$ZARVIK_ROOT"/codec/*.cpp "${sources[@]}" "$ZARVIK_ROOT/tests/fuzz/$name.cpp"; do
   obj=$out/obj/$(basename "${src%.cpp}").o
   if [ ! -f "$obj" ] || [ "$src" -nt "$obj" ] || [ -n "$(find "$ZARVIK_ROOT/codec" "$ZARVIK_ROOT/store" \
        -name '*.h' -newer "$obj" -print -quit)" ]; then
@@ -62,13 +81,37 @@ for src in "$ZARVIK_ROOT"/codec/*.cpp "$ZARVIK_ROOT/store/engine_access.cpp" \
   fi
   objs+=("$obj")
 done
-fuzzer=$out/store_file_fuzzer
+fuzzer=$out/$name
 "$cxx" -fsanitize=fuzzer,address,undefined "${objs[@]}" -o "$fuzzer" -lpthread -ldl -lm
 
 # ---- seeds and dictionary ------------------------------------------------
-rm -rf "$out/seeds" && mkdir -p "$out/seeds"
-ZARVIK_FUZZ_MAKE_SEEDS="$out/seeds" "$fuzzer"
-cat >"$out/store.dict" <<'EOF'
+rm -rf "$data/seeds" && mkdir -p "$data/seeds"
+ZARVIK_FUZZ_MAKE_SEEDS="$data/seeds" "$fuzzer"
+if [ "$target" = csv ]; then
+  dict=$data/csv.dict
+  cat >"$dict" <<'EOF'
+","
+"\""
+"\"\""
+"\x0d\x0a"
+"\x0d"
+"\x0a"
+"\xef\xbb\xbf"
+"\xff\xfe"
+"\xfe\xff"
+"name"
+"url"
+"username"
+"password"
+"notes"
+"totp"
+"login_uri"
+"https://"
+"\xe3\x80\x80"
+EOF
+else
+  dict=$out/store.dict
+  cat >"$dict" <<'EOF'
 "SQLite format 3\x00"
 "\x04\x00"
 "\x01\x01\x00\x40\x20\x20"
@@ -86,11 +129,12 @@ cat >"$out/store.dict" <<'EOF'
 "password"
 "key"
 EOF
+fi
 
 # ---- run ----------------------------------------------------------------------
-echo "fuzz: running for $seconds seconds"
+echo "fuzz: running $name for $seconds seconds"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 exec "$fuzzer" -max_len=65536 -timeout=20 -rss_limit_mb=2048 -max_total_time="$seconds" \
-  -print_final_stats=1 -dict="$out/store.dict" -artifact_prefix="$out/artifacts/" \
-  "$@" "$out/corpus" "$out/seeds"
+  -print_final_stats=1 -dict="$dict" -artifact_prefix="$data/artifacts/" \
+  "$@" "$data/corpus" "$data/seeds"

@@ -4,9 +4,12 @@
 #include "store/csv_import.h"
 #include "store/file_steps.h"
 
+#include <new>
+
 CsvProblem ReadCsvFile(const std::string& path, SecretBytes* bytes) {
   bytes->Clear();
   CsvProblem problem;
+  bool outOfMemory = false;
   const auto fits = [&](unsigned long long size) {
     if (size <= kMaxCsvFileBytes) return true;
     problem.error = CsvError::kTooLarge;
@@ -16,15 +19,30 @@ CsvProblem ReadCsvFile(const std::string& path, SecretBytes* bytes) {
       path,
       [&](unsigned long long size) {
         if (!fits(size)) return false;
-        bytes->Reserve(static_cast<std::size_t>(size));
+        // Told once the read has closed the file and wiped its chunk.
+        try {
+          bytes->Reserve(static_cast<std::size_t>(size));
+        } catch (const std::bad_alloc&) {
+          outOfMemory = true;
+          return false;
+        }
         return true;
       },
       [&](const char* chunk, std::size_t count) {
         // A file may grow while it is read.
         if (!fits(bytes->size() + count)) return false;
-        bytes->Append(chunk, count);
+        try {
+          bytes->Append(chunk, count);
+        } catch (const std::bad_alloc&) {
+          outOfMemory = true;
+          return false;
+        }
         return true;
       });
+  if (outOfMemory) {
+    bytes->Clear();
+    throw std::bad_alloc();
+  }
   if (!read && problem.ok()) problem.error = CsvError::kUnreadable;
   if (!problem.ok()) bytes->Clear();
   return problem;

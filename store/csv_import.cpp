@@ -163,11 +163,8 @@ std::string_view UrlHost(std::string_view url) {
     return close == std::string_view::npos ? rest : rest.substr(0, close + 1);
   }
   rest = rest.substr(0, rest.find(':'));
-  // A host has no white space: such a text is no URL.
-  for (char c : rest) {
-    if (static_cast<unsigned char>(c) <= ' ') return std::string_view();
-  }
-  return rest;
+  // A host has no white space (the wide spaces among it): such a text is no URL.
+  return HoldsWhiteSpace(rest) ? std::string_view() : rest;
 }
 
 CsvProblem FindCsvColumns(const CsvTable& table, CsvColumns* columns) {
@@ -290,7 +287,7 @@ CsvProblem PlanCsvImport(const SecretBytes& bytes, const std::vector<VaultRecord
   const CsvProblem decoded = DecodeCsvText(bytes.data(), bytes.size(), &text, &encoding);
   if (!decoded.ok()) return decoded;
   CsvTable table;
-  const CsvProblem parsed = ParseCsv(text.data(), text.size(), &table);
+  const CsvProblem parsed = ParseCsv(&text, &table);  // parsed in place: no second copy
   if (!parsed.ok()) return parsed;
   const CsvProblem planned = PlanCsvImport(table, stored, fallbackName, plan);
   plan->encoding = encoding;

@@ -89,7 +89,8 @@ struct CsvImportPlan {
 };
 
 // Reads the whole file at path (UTF-8) into bytes. kUnreadable or kTooLarge
-// on failure, with bytes empty.
+// on failure, with bytes empty. Out of memory it throws std::bad_alloc,
+// bytes empty. (So do the steps below: whatever they held is wiped.)
 CsvProblem ReadCsvFile(const std::string& path, SecretBytes* bytes);
 
 // Decodes, parses and plans in one: the records of a file's bytes that an

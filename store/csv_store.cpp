@@ -4,15 +4,28 @@
 #include "store/engine_access.h"
 
 #include <cstdlib>
+#include <new>
 #include <string>
 
 namespace {
 
+struct Collected {
+  SecretRecords* records;
+  bool outOfMemory;  // a record could not be added: the rest are passed over
+};
+
+// Called from within the query, which must run to its end (an exception
+// would leave its statement open): running out of memory is told afterwards.
 void CollectRecord(void* context, int count, const char* const* values, const int* lengths) {
-  if (count != 4) return;
-  SecretRecords* records = static_cast<SecretRecords*>(context);
-  records->Add(values[1], static_cast<std::size_t>(lengths[1]), values[2], static_cast<std::size_t>(lengths[2]),
-               values[3], static_cast<std::size_t>(lengths[3]), std::strtoll(values[0], nullptr, 10));
+  Collected* collected = static_cast<Collected*>(context);
+  if (count != 4 || collected->outOfMemory) return;
+  try {
+    collected->records->Add(values[1], static_cast<std::size_t>(lengths[1]), values[2],
+                            static_cast<std::size_t>(lengths[2]), values[3], static_cast<std::size_t>(lengths[3]),
+                            std::strtoll(values[0], nullptr, 10));
+  } catch (const std::bad_alloc&) {
+    collected->outOfMemory = true;
+  }
 }
 
 void IgnoreRow(void*, int, const char* const*, const int*) {}
@@ -21,12 +34,12 @@ void IgnoreRow(void*, int, const char* const*, const int*) {}
 
 bool ReadStoreRecords(SecretRecords* records) {
   records->Clear();
-  if (QueryStatement("select ROWID,passwordname,username,password from password order by ROWID", {}, CollectRecord,
-                     records)) {
-    return true;
-  }
-  records->Clear();
-  return false;
+  Collected collected{records, false};
+  const bool read = QueryStatement("select ROWID,passwordname,username,password from password order by ROWID", {},
+                                   CollectRecord, &collected);
+  if (!read || collected.outOfMemory) records->Clear();
+  if (collected.outOfMemory) throw std::bad_alloc();
+  return read;
 }
 
 bool StoreImportedRecords(const std::vector<VaultRecord>& records) {
@@ -34,17 +47,24 @@ bool StoreImportedRecords(const std::vector<VaultRecord>& records) {
   // Written at once: no other connection can slip a change in between.
   if (!ExecStatement("BEGIN IMMEDIATE")) return false;
   bool ok = true;
-  for (std::size_t i = 0; ok && i < records.size(); ++i) {
-    const VaultRecord& r = records[i];
-    // Copied straight into place (a list initialiser would leave copies behind).
-    std::vector<std::string> params;
-    params.reserve(3);
-    params.emplace_back(r.name);
-    params.emplace_back(r.userName);
-    params.emplace_back(r.password);
-    ok = ExecStatement("insert into password(passwordname,username,password) values(?1,?2,?3)", params);
+  std::vector<std::string> params;
+  try {
+    params.resize(3);
+    for (std::size_t i = 0; ok && i < records.size(); ++i) {
+      const VaultRecord& r = records[i];
+      // Copied into place (a list initialiser would leave copies behind).
+      params[0].assign(r.name);
+      params[1].assign(r.userName);
+      params[2].assign(r.password);
+      ok = ExecStatement("insert into password(passwordname,username,password) values(?1,?2,?3)", params);
+    }
+  } catch (const std::bad_alloc&) {
+    // Out of memory part of the way: none of it stays, and the copies go.
     for (std::string& text : params) WipeString(text);
+    QueryStatement("ROLLBACK", {}, IgnoreRow, nullptr);
+    throw;
   }
+  for (std::string& text : params) WipeString(text);
   if (ok) ok = ExecStatement("COMMIT");
   // A failed commit may have rolled back by itself; this then fails, silently.
   if (!ok) QueryStatement("ROLLBACK", {}, IgnoreRow, nullptr);

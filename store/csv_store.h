@@ -10,12 +10,14 @@
 
 // Every record of the vault in row-id order (row ids set) into records,
 // emptied first. False, with records empty, when the read failed; the
-// engine's result code is then LastResultCode().
+// engine's result code is then LastResultCode(). Out of memory it throws
+// std::bad_alloc, records emptied.
 bool ReadStoreRecords(SecretRecords* records);
 
 // Adds the records (their row ids are ignored: each gets a new one) in one
 // transaction: all of them, or, when any step fails (a statement, the
 // commit, a write or sync of the file), none, and the vault is left as it
 // was (a journal the failure left is rolled back by the next read). True
-// when all were stored; an empty list stores nothing and succeeds.
+// when all were stored; an empty list stores nothing and succeeds. Out of
+// memory it rolls back, wipes its copies and throws std::bad_alloc.
 bool StoreImportedRecords(const std::vector<VaultRecord>& records);

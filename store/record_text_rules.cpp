@@ -50,6 +50,15 @@ std::string_view TrimWhiteSpace(std::string_view text) {
   return text.substr(first, end - first);
 }
 
+bool HoldsWhiteSpace(std::string_view text) {
+  std::size_t size = 0;
+  for (std::size_t i = 0; i < text.size(); i += size) {
+    const unsigned long c = CharAt(text, i, &size);
+    if (c <= ' ' || IsWhiteSpace(c)) return true;
+  }
+  return false;
+}
+
 void ShapeRecordText(int field, RecordTextOrigin origin, std::string_view text, SecretBytes* shaped) {
   shaped->Clear();
   if (field == kRecordPasswordField) {

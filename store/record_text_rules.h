@@ -32,3 +32,7 @@ bool FitsRecordCell(std::string_view text);
 // Text without the white space at its start and end: U+0009 to U+000D,
 // U+0020, and the spaces above U+00FF (U+3000 among them), as the windows trim.
 std::string_view TrimWhiteSpace(std::string_view text);
+
+// Whether any character of the text is a control character below U+0021 or
+// white space as TrimWhiteSpace takes it.
+bool HoldsWhiteSpace(std::string_view text);

@@ -40,6 +40,12 @@ void SecretBytes::Append(const char* bytes, std::size_t count) {
 // for many short texts is not wiped whole each time.
 void SecretBytes::Clear() { WipeString(bytes_, bytes_.size()); }
 
+void SecretBytes::Truncate(std::size_t size) {
+  if (size >= bytes_.size()) return;
+  SecureWipe(&bytes_[size], bytes_.size() - size);
+  bytes_.resize(size);
+}
+
 namespace {
 
 void WipeRecords(std::vector<VaultRecord>& records) {
@@ -68,7 +74,12 @@ void SecretRecords::Reserve(std::size_t count) {
   // Moving the records would leave short texts behind in the old block.
   std::vector<VaultRecord> larger;
   larger.reserve(count);
-  for (const VaultRecord& r : records_) larger.push_back(r);
+  try {
+    for (const VaultRecord& r : records_) larger.push_back(r);
+  } catch (...) {  // out of memory half-way: the copies made so far go too
+    WipeRecords(larger);
+    throw;
+  }
   WipeRecords(records_);
   records_.swap(larger);
 }

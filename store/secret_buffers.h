@@ -29,8 +29,13 @@ class SecretBytes {
   void Append(char byte) { Append(&byte, 1); }
   // Wipes what it holds and becomes empty.
   void Clear();
+  // Wipes the bytes from size on and keeps the ones before it, in the same
+  // buffer.
+  void Truncate(std::size_t size);
 
   const char* data() const { return bytes_.data(); }
+  // The bytes to change in place (up to size()).
+  char* MutableData() { return &bytes_[0]; }
   std::size_t size() const { return bytes_.size(); }
   bool empty() const { return bytes_.empty(); }
   // The bytes as a text, for reading only (growing it would leave a copy).

@@ -3,6 +3,7 @@
 #include "framework/file_dialog.h"
 #include "framework/menu.h"
 #include "framework/message_box.h"
+#include "framework/wait_cursor.h"
 #include "res/resource.h"
 #include "store/csv_export.h"
 #include "store/csv_import.h"
@@ -21,6 +22,7 @@
 #include <commdlg.h>
 
 #include <initializer_list>
+#include <new>
 #include <string>
 #include <utility>
 
@@ -72,7 +74,7 @@ CString MissingColumns(const SecretBytes& bytes) {
   SecretBytes text;
   CsvTable table;
   CsvColumns columns;
-  if (DecodeCsvBytes(bytes.data(), bytes.size(), &text)) ParseCsv(text.data(), text.size(), &table);
+  if (DecodeCsvBytes(bytes.data(), bytes.size(), &text)) ParseCsv(&text, &table);
   FindCsvColumns(table, &columns);
   const bool noUserName = columns.userName < 0;
   const bool noPassword = columns.password < 0;
@@ -114,6 +116,14 @@ CString RefusalMessage(const CsvProblem& problem, const SecretBytes& bytes, cons
       reason.Format(L"第%d行开始的引号到文件末尾都没有结束，文件可能不完整。", problem.line);
       break;
     case CsvError::kExtraField: reason.Format(L"第%d行的字段比标题行多，分不清各个字段是什么。", problem.line); break;
+    case CsvError::kTooManyRecords:
+      reason.Format(L"文件里的记录超过%d条（第%d行起超出），不是密码的导出文件。一次最多导入%d条记录。",
+                    static_cast<int>(kMaxCsvRecords), problem.line, static_cast<int>(kMaxCsvRecords));
+      break;
+    case CsvError::kTooManyFields:
+      reason.Format(L"第%d行的字段超过%d个，不是密码的导出文件。一行最多%d个字段。", problem.line,
+                    static_cast<int>(kMaxCsvFields), static_cast<int>(kMaxCsvFields));
+      break;
     case CsvError::kUnknownHeader:
       reason.Format(L"第%d行（标题行）里没有", problem.line);
       reason += MissingColumns(bytes);
@@ -160,22 +170,41 @@ void CRecordTransfer::Import(CVaultWindow& window) {
   request.filter = kCsvFilter;
   request.flags = OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR | OFN_EXPLORER;
   if (!AfxGetFileName(request, path)) return;
+  // Out of memory, every owner on the way has wiped and let go what it held
+  // by the time the message is shown.
+  bool stored = false;
+  try {
+    ImportFile(window, path, &stored);
+  } catch (const std::bad_alloc&) {
+    AfxMessageBox(stored ? kImportListOutOfMemoryMessage : kImportOutOfMemoryMessage, kNotice);
+  }
+}
 
+void CRecordTransfer::ImportFile(CVaultWindow& window, const CString& path, bool* stored) {
   // The file's bytes, the records read and the plan are wiped as they go.
   SecretBytes bytes;
-  CsvProblem problem = ReadCsvFile(WideToUtf8(path), &bytes);
-  SecretRecords stored;
-  if (problem.ok() && !ReadStoreRecords(&stored)) {
+  SecretRecords vault;
+  CsvImportPlan plan;
+  CsvProblem problem;
+  bool vaultRead = true;
+  {
+    // The window does not answer while a large file is read and planned.
+    CWaitCursor wait;
+    problem = ReadCsvFile(WideToUtf8(path), &bytes);
+    vaultRead = !problem.ok() || ReadStoreRecords(&vault);
+    if (problem.ok() && vaultRead) {
+      problem = PlanCsvImport(bytes, vault.records(), WideToUtf8(AutomaticRecordName()), &plan);
+    }
+  }
+  if (!vaultRead) {
     AfxMessageBox(kUnreadableNowMessage, kNotice);
     return;
   }
-  CsvImportPlan plan;
-  if (problem.ok()) problem = PlanCsvImport(bytes, stored.records(), WideToUtf8(AutomaticRecordName()), &plan);
   if (!problem.ok()) {
     AfxMessageBox(RefusalMessage(problem, bytes, path), kNotice);
     return;
   }
-  stored.Clear();
+  vault.Clear();
   bytes.Clear();
 
   CString text;
@@ -193,6 +222,7 @@ void CRecordTransfer::Import(CVaultWindow& window) {
     return;
   }
   const bool done = StoreImportedRecords(plan.add.records());
+  *stored = done;
   const int added = static_cast<int>(plan.add.size());
   plan.add.Clear();
   // The records stand in the list behind the message that tells of them.
@@ -222,7 +252,14 @@ void CRecordTransfer::Export(CVaultWindow& window) {
   if (!AfxGetFileName(request, path)) return;
   int count = 0;
   CString text;
-  switch (ExportVaultCsv(WideToUtf8(path), &count)) {
+  CsvExportOutcome outcome;
+  try {
+    outcome = ExportVaultCsv(WideToUtf8(path), &count);
+  } catch (const std::bad_alloc&) {  // what was read and built is wiped and let go
+    AfxMessageBox(kExportOutOfMemoryMessage, kNotice);
+    return;
+  }
+  switch (outcome) {
     case CsvExportOutcome::kWritten:
       text.Format(kExportedMessage, count, AsWindowsPath(path).GetString());
       AfxMessageBox(text, MB_OK | MB_ICONINFORMATION);

@@ -37,6 +37,12 @@ constexpr const wchar_t* kImportFailedMessage = L"导入失败：密码文件没
 constexpr const wchar_t* kImportWritingStoppedMessage =
     L"这次运行不能再写入密码文件（它已损坏，或者在这个窗口之外被修改过），所以不能导入记录。\n\n"
     L"什么都没有改动。";
+// Memory ran out on the way: everything held was let go.
+constexpr const wchar_t* kImportOutOfMemoryMessage =
+    L"内存不足，没能读完这个文件。没有导入任何记录，密码文件保持原样。";
+constexpr const wchar_t* kImportListOutOfMemoryMessage =
+    L"记录已经导入，但内存不足，列表没能重新读出。请关闭程序后重新打开。";
+constexpr const wchar_t* kExportOutOfMemoryMessage = L"内存不足，没能导出记录。没有写出任何文件。";
 // After an export. %d, %s: the records written, the file's path.
 constexpr const wchar_t* kExportedMessage =
     L"已把%d条记录导出到：\n%s\n\n这个文件里的密码都是明文。用完后请立即删除它。";
@@ -61,4 +67,6 @@ class CRecordTransfer {
  private:
   // Reads the store into the list again, in the keyword's order.
   static void ReloadList(CVaultWindow& window);
+  // The import of the chosen file; stored becomes true once its records are.
+  static void ImportFile(CVaultWindow& window, const CString& path, bool* stored);
 };

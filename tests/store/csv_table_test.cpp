@@ -95,4 +95,83 @@ TEST(ParseBrokenTest, AnUnclosedQuoteNamesTheLineItsRecordBeginsOn) {
   }
 }
 
+// A file at each limit is read whole; one record or field more is refused
+// with the line where it begins, and nothing of the file is kept.
+struct LimitCase {
+  const char* name;
+  std::string text;
+  CsvError error;
+  int line;
+  std::size_t rows;  // read when it is taken
+};
+
+std::string Lines(std::size_t count, const std::string& line) {
+  std::string text;
+  for (std::size_t i = 0; i < count; ++i) text += line;
+  return text;
+}
+
+std::string Fields(std::size_t count) {
+  std::string row = "f";
+  for (std::size_t i = 1; i < count; ++i) row += ",f";
+  return row;
+}
+
+TEST(ParseLimitTest, TakesAFileAtTheLimitsAndRefusesOneBeyond) {
+  const LimitCase cases[] = {
+      {"RecordsAtTheLimit", "h\n" + Lines(kMaxCsvRecords, "r\n"), CsvError::kNone, 0, kMaxCsvRecords + 1},
+      {"OneRecordTooMany", "h\n" + Lines(kMaxCsvRecords + 1, "r\n"), CsvError::kTooManyRecords,
+       static_cast<int>(kMaxCsvRecords) + 2, 0},
+      {"EmptyRecordsCount", "h\n" + Lines(kMaxCsvRecords + 1, ",\r\n"), CsvError::kTooManyRecords,
+       static_cast<int>(kMaxCsvRecords) + 2, 0},
+      // Empty lines are no records; the line counts them all the same.
+      {"EmptyLinesDoNotCount", "h\n" + Lines(kMaxCsvRecords, "r\n\n\r\n"), CsvError::kNone, 0, kMaxCsvRecords + 1},
+      {"ALineBreakInQuotesBeforeTheOneTooMany", "h\n\"a\nb\"\n" + Lines(kMaxCsvRecords, "r\n"),
+       CsvError::kTooManyRecords, static_cast<int>(kMaxCsvRecords) + 3, 0},
+      {"FieldsAtTheLimit", Fields(kMaxCsvFields) + "\n" + Fields(kMaxCsvFields), CsvError::kNone, 0, 2},
+      {"OneFieldTooManyInTheHeader", Fields(kMaxCsvFields + 1) + "\nr\n", CsvError::kTooManyFields, 1, 0},
+      {"OneFieldTooManyBelow", "h\n\n" + Fields(kMaxCsvFields) + ",\n", CsvError::kTooManyFields, 3, 0},
+      {"AFileOfCommas", std::string(1u << 20, ','), CsvError::kTooManyFields, 1, 0},
+  };
+  for (const LimitCase& c : cases) {
+    CsvTable table;
+    const CsvProblem problem = ParseCsv(c.text.data(), c.text.size(), &table);
+    EXPECT_EQ(c.error, problem.error) << c.name;
+    EXPECT_EQ(c.line, problem.line) << c.name;
+    EXPECT_EQ(c.rows, table.RowCount()) << c.name;
+  }
+}
+
+// The fields of a row read in any order, and rows read back and forth.
+TEST(ParseTest, FieldsReadInAnyOrder) {
+  const std::string text = "a,\"b,\"\"c\",,d\r\n\"\",e\n,\n";
+  CsvTable table;
+  ASSERT_TRUE(ParseCsv(text.data(), text.size(), &table).ok());
+  ASSERT_EQ(3u, table.RowCount());
+  EXPECT_EQ("d", table.Field(0, 3));
+  EXPECT_EQ("a", table.Field(0, 0));
+  EXPECT_EQ("e", table.Field(1, 1));
+  EXPECT_EQ("", table.Field(1, 7));
+  EXPECT_EQ("b,\"c", table.Field(0, 1));
+  EXPECT_EQ("", table.Field(0, 2));
+  EXPECT_EQ("", table.Field(2, 1));
+  EXPECT_EQ("", table.Field(1, 0));
+}
+
+// A text parsed in place gives the same records as one parsed from a copy,
+// and the text is the table's afterwards.
+TEST(ParseTest, InPlaceGivesTheSameRecords) {
+  const std::string text = "name,\"pass\r\nword\"\r\n\r\n\"x\"\"y\",z\rlast,\"\"";
+  CsvTable copied;
+  ASSERT_TRUE(ParseCsv(text.data(), text.size(), &copied).ok());
+  SecretBytes bytes;
+  bytes.Append(text.data(), text.size());
+  CsvTable inPlace;
+  ASSERT_TRUE(ParseCsv(&bytes, &inPlace).ok());
+  EXPECT_TRUE(bytes.empty());
+  EXPECT_EQ(RowsOf(copied), RowsOf(inPlace));
+  EXPECT_EQ(LinesOf(copied), LinesOf(inPlace));
+  EXPECT_EQ((Rows{{"name", "pass\r\nword"}, {"x\"y", "z"}, {"last", ""}}), RowsOf(inPlace));
+}
+
 }  // namespace

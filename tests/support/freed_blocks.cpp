@@ -14,9 +14,15 @@ namespace {
 constexpr std::size_t kHead = 16;
 
 void (*g_look)(const void*, std::size_t) = nullptr;
-bool g_looking = false;  // no looking at what the look itself frees
+bool g_looking = false;      // no looking at what the look itself frees
+std::size_t g_failFrom = 0;  // requests of at least this many bytes fail; 0: none
+int g_failed = 0;
 
 void* allocate(std::size_t n) {
+  if (g_failFrom != 0 && n >= g_failFrom) {
+    ++g_failed;
+    return nullptr;
+  }
   unsigned char* raw = static_cast<unsigned char*>(std::malloc(n + kHead));
   if (raw == nullptr) return nullptr;
   std::memcpy(raw, &n, sizeof n);
@@ -38,6 +44,17 @@ void release(void* p) {
   }
   std::free(raw);
 }
+
+}  // namespace
+
+FailingLargeAllocations::FailingLargeAllocations(std::size_t bytes) {
+  g_failFrom = bytes;
+  g_failed = 0;
+}
+FailingLargeAllocations::~FailingLargeAllocations() { g_failFrom = 0; }
+int FailingLargeAllocations::failed() const { return g_failed; }
+
+namespace {
 
 std::string g_secret;
 int g_found = 0;

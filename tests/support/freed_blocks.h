@@ -11,6 +11,19 @@
 // null stops it.
 void watchFreedBlocks(void (*look)(const void* block, std::size_t size));
 
+// While it lives, every request of at least `bytes` through operator new
+// fails (std::bad_alloc; null from the nothrow forms), as on a machine that
+// cannot give that much memory.
+class FailingLargeAllocations {
+ public:
+  explicit FailingLargeAllocations(std::size_t bytes);
+  ~FailingLargeAllocations();
+  FailingLargeAllocations(const FailingLargeAllocations&) = delete;
+  FailingLargeAllocations& operator=(const FailingLargeAllocations&) = delete;
+  // How many requests failed so far.
+  int failed() const;
+};
+
 // Counts, while it lives, the freed blocks that hold `secret` (its bytes as
 // they stand in memory, e.g. UTF-16 for a wide text).
 class FreedCopies {

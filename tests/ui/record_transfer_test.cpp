@@ -144,6 +144,13 @@ void PrintTo(const ImportCase& c, std::ostream* out) { *out << c.name; }
 
 const std::vector<Stored> kBefore = {{"旧记录", "old", "o"}};
 
+// n records, each of its own.
+std::string RecordLines(int n) {
+  std::string lines;
+  for (int i = 0; i < n; ++i) lines += "r" + std::to_string(i) + ",u,p\n";
+  return lines;
+}
+
 class ImportTest : public RecordTransferTest, public ::testing::WithParamInterface<ImportCase> {};
 
 TEST_P(ImportTest, AsksOnceThenStoresAndShows) {
@@ -275,6 +282,22 @@ INSTANTIATE_TEST_SUITE_P(
                     L"e-mail\n密码列的列名可以是：password, login_password\n\n"
                     L"文件的第一行不是标题行（列名）。请在文件最前面加上一行标题，按各列的顺序写出列名，例如：\n"
                     L"name,url,username,password\n\n没有导入任何记录。"},
+                   {},
+                   {L"旧记录"}},
+        ImportCase{"TooManyRecords",
+                   "name,username,password\n" + RecordLines(100001),
+                   L"",
+                   IDYES,
+                   {L"不能导入这个文件：\n%s\n\n文件里的记录超过100000条（第100002行起超出），不是密码的导出文件。"
+                    L"一次最多导入100000条记录。\n\n没有导入任何记录。"},
+                   {},
+                   {L"旧记录"}},
+        ImportCase{"TooManyFields",
+                   "name,username,password\na,b,c" + std::string(498, ',') + "\n",
+                   L"",
+                   IDYES,
+                   {L"不能导入这个文件：\n%s\n\n第2行的字段超过500个，不是密码的导出文件。一行最多500个字段。\n\n"
+                    L"没有导入任何记录。"},
                    {},
                    {L"旧记录"}},
         ImportCase{"NotText",
