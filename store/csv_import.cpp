@@ -163,7 +163,9 @@ std::string_view UrlHost(std::string_view url) {
     return close == std::string_view::npos ? rest : rest.substr(0, close + 1);
   }
   rest = rest.substr(0, rest.find(':'));
-  // A host has no white space (the wide spaces among it): such a text is no URL.
+  // Shaped as a typed name is (a host that a writer ended with a wide space
+  // is the host without it); white space within it makes it no URL.
+  rest = TrimWhiteSpace(rest);
   return HoldsWhiteSpace(rest) ? std::string_view() : rest;
 }
 

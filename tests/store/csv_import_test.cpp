@@ -363,9 +363,10 @@ TEST(UrlHostTest, TakesTheHostOfEachKindOfUrl) {
   const std::pair<const char*, const char*> cases[] = {
       {"https://user:pw@Host.example.com:8443/path?q#f", "Host.example.com"},
       {"example.com/x", "example.com"},
-      // White space of any width: no host.
-      {"http\u3000/accounts.example.org", ""},
+      // White space of any width within the host: none; at its end: trimmed.
+      {"http://accounts\u3000example.org/", ""},
       {"bank\u3000example.cn", ""},
+      {"https://example.com\u3000/", "example.com"},
       {"example.com", "example.com"},
       {"example.com:8080", "example.com"},
       {"example.com?x=1", "example.com"},
