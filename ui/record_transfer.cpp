@@ -15,6 +15,7 @@
 #include "ui/read_failure.h"
 #include "ui/record_commit.h"
 #include "ui/record_texts.h"
+#include "ui/unfinished_exports.h"
 #include "ui/vault_dlg.h"
 
 #include <commdlg.h>
@@ -124,6 +125,24 @@ void CRecordTransfer::ReloadList(CVaultDlg& window) {
   if (!g_strKeyword.IsEmpty()) window.OrderByKeyword();
 }
 
+void CRecordTransfer::TellFailedRead(CVaultDlg& window, const wchar_t* busy, const wchar_t* stopped) {
+  if (UnreadableNow(LastResultCode())) {
+    AfxMessageBox(busy, kNotice);
+    return;
+  }
+  if (g_pStore->IsWritingStopped()) {
+    AfxMessageBox(stopped, kNotice);
+    return;
+  }
+  const ReadOutcome outcome = window.ReadRowsInKeywordOrder();
+  // Read whole now: whatever it was has passed, and another try may work.
+  if (outcome == kReadComplete) {
+    AfxMessageBox(busy, kNotice);
+    return;
+  }
+  window.AnswerRead(outcome);
+}
+
 void CRecordTransfer::Import(CVaultDlg& window) {
   window.EndCellEditAsEscape();
   if (!g_pStore) return;
@@ -144,7 +163,7 @@ void CRecordTransfer::Import(CVaultDlg& window) {
   CsvProblem problem = ReadCsvFile(WideToUtf8(path), &bytes);
   SecretRecords stored;
   if (problem.ok() && !ReadStoreRecords(&stored)) {
-    AfxMessageBox(kUnreadableNowMessage, kNotice);
+    TellFailedRead(window, kUnreadableNowMessage, kImportWritingStoppedMessage);
     return;
   }
   CsvImportPlan plan;
@@ -185,8 +204,15 @@ void CRecordTransfer::Import(CVaultDlg& window) {
 void CRecordTransfer::Export(CVaultDlg& window) {
   window.EndCellEditAsEscape();
   if (!g_pStore) return;
-  CExportPasswordDlg confirm(&window);
-  if (confirm.DoModal() != IDOK) return;
+  // What an export that died on the way left goes first.
+  EraseUnfinishedExportsAndTell();
+  CExportPasswordDlg confirm(&window, window.m_lock.ExportTries());
+  const INT_PTR answer = confirm.DoModal();
+  if (answer == kExportLocksVault) {
+    window.m_lock.Request();
+    return;
+  }
+  if (answer != IDOK) return;
   CString path;
   FileDialogRequest request{};
   request.save = true;
@@ -198,15 +224,22 @@ void CRecordTransfer::Export(CVaultDlg& window) {
   request.flags = OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR | OFN_EXPLORER;
   if (!AfxGetFileName(request, path)) return;
   int count = 0;
+  std::string left;
   CString text;
-  switch (ExportVaultCsv(WideToUtf8(path), &count)) {
+  switch (ExportVaultCsv(WideToUtf8(path), &count, &UnfinishedExportNotes(), &left)) {
     case CsvExportOutcome::kWritten:
       text.Format(kExportedMessage, count, AsWindowsPath(path).GetString());
       AfxMessageBox(text, MB_OK | MB_ICONINFORMATION);
       return;
-    case CsvExportOutcome::kUnreadable: AfxMessageBox(kExportUnreadableMessage, kNotice); return;
+    case CsvExportOutcome::kUnreadable:
+      TellFailedRead(window, kExportUnreadableMessage, kExportWritingStoppedMessage);
+      return;
     case CsvExportOutcome::kNotWritten:
       text.Format(kExportNotWrittenMessage, AsWindowsPath(path).GetString());
+      AfxMessageBox(text, kNotice);
+      return;
+    case CsvExportOutcome::kLeftBehind:
+      text.Format(kExportLeftBehindMessage, AsWindowsPath(path).GetString(), AsWindowsPath(Wide(left)).GetString());
       AfxMessageBox(text, kNotice);
       return;
   }
