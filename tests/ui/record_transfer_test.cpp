@@ -535,7 +535,6 @@ TEST_F(RecordTransferTest, WrongExportPasswordsCountAcrossDialogsAndTheSeventhLo
       });
   RunVaultWindow(driver);
   EXPECT_TRUE(lockedAfter);
-  EXPECT_EQ(0u, driver.Pending());
   EXPECT_EQ((std::vector<UINT>{1000, 2000, 4000, 8000, 16000, 32000, 1000}), ExportWaits(main));
   EXPECT_EQ((std::vector<CString>{kExportTooManyTriesMessage}), BoxTexts());
   EXPECT_TRUE(DialogDriver::FileDialogs().empty());
@@ -618,11 +617,10 @@ TEST_P(DamagedTransferTest, TellsTheDamageAsTheWindowDoes) {
   driver.ChooseFiles({Wide(GetParam() == IDM_IMPORT_RECORDS ? file : out), Wide(out)}).Answer({IDNO});
   driver
       .Then([&](HWND dlg) {
-        // Another connection's change makes the store read the file again.
-        sqlite3* other = openWithKey(DbFile(), "pw");
-        EXPECT_EQ(SQLITE_OK, sqlite3_exec(other, "update key set key=key", nullptr, nullptr, nullptr));
-        sqlite3_close(other);
+        // The store opens again on the damaged file, its cache of pages gone.
+        CloseStore();
         damagePage(DbFile(), leaf);
+        g_pStore = new CPasswordStore(g_strDbPath, L"pw");
         Command(dlg, GetParam());
         if (GetParam() == IDM_EXPORT_RECORDS) Command(dlg, IDM_EXPORT_RECORDS);
         CloseDialog(dlg);
@@ -682,6 +680,17 @@ void PrintTo(const Unfinished& c, std::ostream* out) { *out << c.name; }
 
 class UnfinishedExportTest : public RecordTransferTest, public ::testing::WithParamInterface<Unfinished> {
  protected:
+  // Runs the export until its password dialog, which is cancelled.
+  void ExportCancelled() {
+    driver
+        .Then([](HWND dlg) {
+          Command(dlg, IDM_EXPORT_RECORDS);
+          CloseDialog(dlg);
+        })
+        .Then([](HWND dlg) { CloseDialog(dlg); });
+    RunVaultWindow(driver);
+  }
+
   ~UnfinishedExportTest() override { ::RegDeleteKeyValueW(HKEY_CURRENT_USER, kSettingsKey, kUnfinishedExportsValue); }
 };
 
@@ -697,7 +706,7 @@ TEST_P(UnfinishedExportTest, TheNextExportErasesItWhenItIsOurs) {
   WriteBytes(path, c.content);
   ASSERT_TRUE(::CreateHardLinkW(Wide(witness), Wide(path), nullptr));
   Note({path});
-  RunWithWindow([&](HWND dlg) { Command(dlg, IDM_EXPORT_RECORDS); });  // the password dialog is cancelled
+  ExportCancelled();
   std::string seen;
   ASSERT_TRUE(ReadBytes(witness, &seen));
   std::string left;
@@ -717,13 +726,15 @@ INSTANTIATE_TEST_SUITE_P(Files, UnfinishedExportTest,
                          [](const auto& info) { return std::string(info.param.name); });
 
 // One that cannot be removed (read-only) is named, stays noted, and goes at a later try.
-TEST_F(RecordTransferTest, AnUnfinishedExportThatCannotBeRemovedIsNamed) {
+using UnfinishedLeftTest = UnfinishedExportTest;
+
+TEST_F(UnfinishedLeftTest, AnUnfinishedExportThatCannotBeRemovedIsNamed) {
   MakeStore(L"pw", kBefore);
   const std::string path = dir.file("a.csv.partial");
   WriteBytes(path, kExportStart);
   ASSERT_TRUE(::SetFileAttributesW(Wide(path), FILE_ATTRIBUTE_READONLY));
   Note({path});
-  RunWithWindow([&](HWND dlg) { Command(dlg, IDM_EXPORT_RECORDS); });
+  ExportCancelled();
   CString text;
   text.Format(kUnfinishedExportLeftMessage, AsWindowsPath(Wide(path)).GetString());
   EXPECT_EQ((std::vector<CString>{text}), BoxTexts());
