@@ -19,6 +19,7 @@
 
 #include <commctrl.h>
 #include <commdlg.h>
+#include <wtsapi32.h>
 
 #include <cstdio>
 #include <functional>
@@ -538,6 +539,39 @@ TEST_F(RecordTransferTest, WrongExportPasswordsCountAcrossDialogsAndTheSeventhLo
   EXPECT_EQ((std::vector<UINT>{1000, 2000, 4000, 8000, 16000, 32000, 1000}), ExportWaits(main));
   EXPECT_EQ((std::vector<CString>{kExportTooManyTriesMessage}), BoxTexts());
   EXPECT_TRUE(DialogDriver::FileDialogs().empty());
+}
+
+// A lock starts the count afresh too: the login counts its own, and after
+// the unlock one wrong export password waits a second again.
+TEST_F(RecordTransferTest, ALockStartsTheExportCountAfresh) {
+  MakeStore(L"pw", kBefore);
+  HWND main = nullptr;
+  driver
+      .Then([&](HWND dlg) {
+        main = dlg;
+        Command(dlg, IDM_EXPORT_RECORDS);
+        ::SendMessageW(dlg, WM_WTSSESSION_CHANGE, WTS_SESSION_LOCK, 0);
+      })
+      .Then([](HWND dlg) {
+        TypeWrong(dlg, 2);
+        CloseDialog(dlg);
+      })
+      .Then([](HWND dlg) {
+        EXPECT_NE(nullptr, ::GetDlgItem(dlg, IDC_LOGIN_PASSWORD)) << "the login after the lock";
+        SetText(dlg, IDC_LOGIN_PASSWORD, L"pw");
+        Click(dlg, IDOK);
+      })
+      .ThenOn(main,
+              [](HWND dlg) {
+                Command(dlg, IDM_EXPORT_RECORDS);
+                CloseDialog(dlg);
+              })
+      .Then([](HWND dlg) {
+        TypeWrong(dlg, 1);
+        CloseDialog(dlg);
+      });
+  RunVaultWindow(driver);
+  EXPECT_EQ((std::vector<UINT>{1000, 2000, 1000}), ExportWaits(main));
 }
 
 // "In a row": the right password starts the count afresh.
