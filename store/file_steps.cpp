@@ -156,6 +156,8 @@ ReplaceOutcome WriteFileReplacing(const std::string& path, const char* bytes, st
   HANDLE file = INVALID_HANDLE_VALUE;
   for (int n = 1; n <= kMostPartialNames && file == INVALID_HANDLE_VALUE; ++n) {
     partial = PartialName(path, n);
+    // A name taken may be one noted earlier (a file left behind): its note stays.
+    if (NameTaken(partial)) continue;
     if (!Note(notes, partial)) return ReplaceOutcome::kNotWritten;
     file =
         ::CreateFileW(WidePath(partial).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -340,6 +342,8 @@ ReplaceOutcome WriteFileReplacing(const std::string& path, const char* bytes, st
   int fd = -1;
   for (int n = 1; n <= kMostPartialNames && fd < 0; ++n) {
     partial = PartialName(path, n);
+    // A name taken may be one noted earlier (a file left behind): its note stays.
+    if (NameTaken(partial)) continue;
     if (!Note(notes, partial)) return ReplaceOutcome::kNotWritten;
     fd = ::open(partial.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd >= 0) break;
