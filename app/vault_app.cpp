@@ -6,6 +6,7 @@
 #include "store/vault_globals.h"
 #include "ui/login_dlg.h"
 #include "ui/set_password_dlg.h"
+#include "ui/unfinished_exports.h"
 #include "ui/vault_dlg.h"
 #include "ui/window_placement.h"
 
@@ -80,6 +81,8 @@ BOOL CVaultApp::InitInstance() {
   CDataFolderClaim claim;
   if (!ClaimDataFolder(claim, g_strDataFolder)) return FALSE;
   if (_waccess(g_strDataFolder, 0) != 0) _wmkdir(g_strDataFolder);
+  // An export that died on the way left every password in the clear.
+  EraseUnfinishedExportsAndTell();
   g_strDbPath = g_strDataFolder + L"/mydb.dat";
 
   if (_waccess(g_strDbPath, 0) != 0) {

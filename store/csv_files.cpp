@@ -4,6 +4,7 @@
 #include "store/csv_import.h"
 #include "store/file_steps.h"
 
+#include <algorithm>
 #include <new>
 
 CsvProblem ReadCsvFile(const std::string& path, SecretBytes* bytes) {
@@ -48,6 +49,23 @@ CsvProblem ReadCsvFile(const std::string& path, SecretBytes* bytes) {
   return problem;
 }
 
-bool WriteFileInPlace(const std::string& path, const SecretBytes& bytes) {
-  return WriteFileReplacing(path, bytes.data(), bytes.size());
+bool WriteFileInPlace(const std::string& path, const SecretBytes& bytes, const UnfinishedFileNotes* notes,
+                      std::string* leftBehind) {
+  return WriteFileReplacing(path, bytes.data(), bytes.size(), notes, leftBehind) == ReplaceOutcome::kWritten;
+}
+
+bool IsUnfinishedExport(const std::string& path) {
+  if (!IsUnfinishedFileName(path)) return false;
+  // The start of an export: its byte-order mark and header line.
+  const std::string start = std::string("\xEF\xBB\xBF") + kCsvExportHeader + "\r\n";
+  std::string head;
+  ReadFileInChunks(
+      path, [](unsigned long long) { return true; },
+      [&](const char* chunk, std::size_t count) {
+        head.append(chunk, std::min(count, start.size() - head.size()));
+        return head.size() < start.size();
+      });
+  const bool begun = start.compare(0, head.size(), head) == 0;
+  const bool zeroed = !head.empty() && head.find_first_not_of('\0') == std::string::npos;
+  return begun || zeroed;
 }

@@ -42,6 +42,8 @@ bool ReadStoreRecords(SecretRecords* records) {
   return read;
 }
 
+bool LastFailureWasBusy() { return UnreadableNow(LastResultCode()); }
+
 bool StoreImportedRecords(const std::vector<VaultRecord>& records) {
   if (records.empty()) return true;
   // Written at once: no other connection can slip a change in between.
@@ -71,13 +73,19 @@ bool StoreImportedRecords(const std::vector<VaultRecord>& records) {
   return ok;
 }
 
-CsvExportOutcome ExportVaultCsv(const std::string& path, int* records) {
+CsvExportOutcome ExportVaultCsv(const std::string& path, int* records, const UnfinishedFileNotes* notes,
+                                std::string* leftBehind) {
   if (records != nullptr) *records = 0;
   SecretRecords stored;
   if (!ReadStoreRecords(&stored)) return CsvExportOutcome::kUnreadable;
   SecretBytes bytes;
   BuildCsvExport(stored.records(), &bytes);
-  if (!WriteFileInPlace(path, bytes)) return CsvExportOutcome::kNotWritten;
+  std::string left;
+  if (!WriteFileInPlace(path, bytes, notes, &left)) {
+    if (left.empty()) return CsvExportOutcome::kNotWritten;
+    if (leftBehind != nullptr) *leftBehind = left;
+    return CsvExportOutcome::kLeftBehind;
+  }
   if (records != nullptr) *records = static_cast<int>(stored.size());
   return CsvExportOutcome::kWritten;
 }

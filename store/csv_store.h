@@ -14,6 +14,11 @@
 // std::bad_alloc, records emptied.
 bool ReadStoreRecords(SecretRecords* records);
 
+// Whether the last read or write of the store failed only because the file
+// could not be read just now (busy past the wait, an I/O error): another try
+// may work, and nothing is wrong with the file.
+bool LastFailureWasBusy();
+
 // Adds the records (their row ids are ignored: each gets a new one) in one
 // transaction: all of them, or, when any step fails (a statement, the
 // commit, a write or sync of the file), none, and the vault is left as it

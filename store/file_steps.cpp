@@ -29,7 +29,36 @@ std::string PartialName(const std::string& path, int n) {
   return path + ".partial" + (n == 1 ? std::string() : "-" + std::to_string(n));
 }
 
+// Notes the partial name before the file is made; forgets it again when the
+// name was taken.
+bool Note(const UnfinishedFileNotes* notes, const std::string& path) { return !notes || notes->note(path); }
+void Forget(const UnfinishedFileNotes* notes, const std::string& path) {
+  if (notes) notes->forget(path);
+}
+
+// After a failed write: the unfinished file goes, its bytes overwritten first.
+ReplaceOutcome EraseUnfinished(const std::string& partial, const UnfinishedFileNotes* notes, std::string* leftBehind) {
+  if (EraseFile(partial)) {
+    Forget(notes, partial);
+    return ReplaceOutcome::kNotWritten;
+  }
+  if (leftBehind) *leftBehind = partial;
+  return ReplaceOutcome::kLeftBehind;
+}
+
 }  // namespace
+
+bool IsUnfinishedFileName(const std::string& path) {
+  const std::string::size_type dot = path.rfind(".partial");
+  if (dot == std::string::npos) return false;
+  const std::string end = path.substr(dot + 8);
+  if (end.empty()) return true;
+  if (end.size() < 2 || end[0] != '-' || end[1] == '0') return false;
+  for (std::size_t i = 1; i < end.size(); ++i) {
+    if (end[i] < '0' || end[i] > '9') return false;
+  }
+  return std::stoi(end.substr(1)) <= kMostPartialNames;
+}
 
 #ifdef _WIN32
 
@@ -108,25 +137,50 @@ bool CopyToNewFile(const std::string& from, const std::string& to) {
   return false;
 }
 
-bool WriteFileReplacing(const std::string& path, const char* bytes, std::size_t count) {
+ReplaceOutcome WriteFileReplacing(const std::string& path, const char* bytes, std::size_t count,
+                                  const UnfinishedFileNotes* notes, std::string* leftBehind) {
   std::string partial;
   HANDLE file = INVALID_HANDLE_VALUE;
   for (int n = 1; n <= kMostPartialNames && file == INVALID_HANDLE_VALUE; ++n) {
     partial = PartialName(path, n);
+    // A name taken may be one noted earlier (a file left behind): its note stays.
+    if (NameTaken(partial)) continue;
+    if (!Note(notes, partial)) return ReplaceOutcome::kNotWritten;
     file =
         ::CreateFileW(WidePath(partial).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE && ::GetLastError() != ERROR_FILE_EXISTS) return false;
+    if (file != INVALID_HANDLE_VALUE) break;
+    const DWORD error = ::GetLastError();
+    Forget(notes, partial);
+    if (error != ERROR_FILE_EXISTS) return ReplaceOutcome::kNotWritten;
   }
-  if (file == INVALID_HANDLE_VALUE) return false;
+  if (file == INVALID_HANDLE_VALUE) return ReplaceOutcome::kNotWritten;
   bool ok = WriteAll(file, bytes, count) && ::FlushFileBuffers(file);
-  if (!ok) {
-    ::SetFilePointer(file, 0, nullptr, FILE_BEGIN);
-    ::SetEndOfFile(file);
-  }
   ok = ::CloseHandle(file) && ok;
   ok = ok && RenameReplacing(partial, path);
-  if (!ok) ::DeleteFileW(WidePath(partial).c_str());
-  return ok;
+  if (!ok) return EraseUnfinished(partial, notes, leftBehind);
+  Forget(notes, partial);
+  return ReplaceOutcome::kWritten;
+}
+
+bool EraseFile(const std::string& path) {
+  HANDLE file =
+      ::CreateFileW(WidePath(path).c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file != INVALID_HANDLE_VALUE) {
+    LARGE_INTEGER size{};
+    if (::GetFileSizeEx(file, &size)) {
+      const std::vector<char> zeros(kCopyChunk, '\0');
+      unsigned long long left = static_cast<unsigned long long>(size.QuadPart);
+      bool ok = true;
+      while (ok && left > 0) {
+        const std::size_t part = left < zeros.size() ? static_cast<std::size_t>(left) : zeros.size();
+        ok = WriteAll(file, zeros.data(), part);
+        left -= part;
+      }
+      ::FlushFileBuffers(file);
+    }
+    ::CloseHandle(file);
+  }
+  return RemoveFileNamed(path);
 }
 
 bool ReadFileInChunks(const std::string& path, const std::function<bool(unsigned long long size)>& size,
@@ -250,21 +304,48 @@ bool CopyToNewFile(const std::string& from, const std::string& to) {
   return false;
 }
 
-bool WriteFileReplacing(const std::string& path, const char* bytes, std::size_t count) {
+ReplaceOutcome WriteFileReplacing(const std::string& path, const char* bytes, std::size_t count,
+                                  const UnfinishedFileNotes* notes, std::string* leftBehind) {
   std::string partial;
   int fd = -1;
   for (int n = 1; n <= kMostPartialNames && fd < 0; ++n) {
     partial = PartialName(path, n);
+    // A name taken may be one noted earlier (a file left behind): its note stays.
+    if (NameTaken(partial)) continue;
+    if (!Note(notes, partial)) return ReplaceOutcome::kNotWritten;
     fd = ::open(partial.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0 && errno != EEXIST) return false;
+    if (fd >= 0) break;
+    const int error = errno;
+    Forget(notes, partial);
+    if (error != EEXIST) return ReplaceOutcome::kNotWritten;
   }
-  if (fd < 0) return false;
+  if (fd < 0) return ReplaceOutcome::kNotWritten;
   bool ok = WriteAll(fd, bytes, count) && ::fsync(fd) == 0;
-  if (!ok) ::ftruncate(fd, 0);
   ok = ::close(fd) == 0 && ok;
   ok = ok && RenameReplacing(partial, path);
-  if (!ok) ::unlink(partial.c_str());
-  return ok;
+  if (!ok) return EraseUnfinished(partial, notes, leftBehind);
+  Forget(notes, partial);
+  return ReplaceOutcome::kWritten;
+}
+
+bool EraseFile(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW);
+  struct stat info;
+  if (fd >= 0) {
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+      const std::vector<char> zeros(kCopyChunk, '\0');
+      unsigned long long left = static_cast<unsigned long long>(info.st_size);
+      bool ok = true;
+      while (ok && left > 0) {
+        const std::size_t part = left < zeros.size() ? static_cast<std::size_t>(left) : zeros.size();
+        ok = WriteAll(fd, zeros.data(), part);
+        left -= part;
+      }
+      ::fsync(fd);
+    }
+    ::close(fd);
+  }
+  return RemoveFileNamed(path);
 }
 
 bool ReadFileInChunks(const std::string& path, const std::function<bool(unsigned long long size)>& size,

@@ -24,12 +24,40 @@ bool RenameReplacing(const std::string& from, const std::string& to);
 // something bore that name already.
 bool CopyToNewFile(const std::string& from, const std::string& to);
 
+// Where the file that WriteFileReplacing writes before it is whole is noted
+// while it exists, so that a run that dies on the way leaves a trace for the
+// next one to find and erase. note is called with the file's path before
+// the file is made (false: it is not made, and the write fails); forget once
+// the file has taken its place or has been removed.
+struct UnfinishedFileNotes {
+  std::function<bool(const std::string& path)> note;
+  std::function<void(const std::string& path)> forget;
+};
+
+// How WriteFileReplacing ended.
+enum class ReplaceOutcome {
+  kWritten,     // path holds the bytes
+  kNotWritten,  // path is as it was, and no new file is left
+  kLeftBehind,  // path is as it was, but the new file could not be removed (its bytes were overwritten first,
+                // where it could be opened): it is left under the name given, still noted
+};
+
 // Writes count bytes to a new file beside path that no other program opens
 // meanwhile (path.partial, or path.partial-2 and on while those names are
 // taken), puts them on the disk and renames the file to path in one step,
-// replacing a file there. False when any step failed: then path is as it was
-// and the new file is gone (cut to nothing first, where it was still open).
-bool WriteFileReplacing(const std::string& path, const char* bytes, std::size_t count);
+// replacing a file there. When any step fails, path is as it was and the new
+// file is erased (EraseFile); leftBehind (if given) then names it if it could
+// not be removed. notes (if given) note the new file while it exists.
+ReplaceOutcome WriteFileReplacing(const std::string& path, const char* bytes, std::size_t count,
+                                  const UnfinishedFileNotes* notes = nullptr, std::string* leftBehind = nullptr);
+
+// Whether a path ends as the names of WriteFileReplacing's unfinished files
+// do (".partial", ".partial-2" ...).
+bool IsUnfinishedFileName(const std::string& name);
+
+// Overwrites every byte of the regular file at path with zeros, puts them on
+// the disk and removes the file. True when nothing bears the name afterwards.
+bool EraseFile(const std::string& path);
 
 // Reads the whole regular file at path in chunks, while other programs may
 // hold it open: size gets the file's size first, then take each chunk in

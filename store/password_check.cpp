@@ -30,7 +30,10 @@ PasswordCheck CheckStorePassword(const std::string& password, const std::string&
   }
   sqlite3_finalize(stmt);
   sqlite3_close(db);
-  if (matches) return PasswordCheck::kOpens;
+  // Damage found past page 1 is damage to the vault of the key that read
+  // page 1 (a wrong key never gets past its header): the password is right,
+  // and the export's own read meets the damage and tells of it.
+  if (matches || rc == SQLITE_CORRUPT) return PasswordCheck::kOpens;
   // Nothing was learnt about the password when the file did not answer.
   return UnreadableNow(rc) ? PasswordCheck::kUnreadable : PasswordCheck::kWrong;
 }

@@ -1,25 +1,49 @@
 // Asked before an export: the login password again, under the warning that
-// the file will hold every password in the clear. The dialog ends with IDOK
-// only when the password (trimmed, an empty entry standing for the built-in
-// one, as at the login) opens the store's vault; otherwise it says why and
-// ends with IDCANCEL. The typed text is wiped from the field and from every
-// buffer it passed through, however the dialog ends.
+// the file will hold every password in the clear and must not be opened in
+// a spreadsheet program. The dialog ends with IDOK only when the password
+// (trimmed, an empty entry standing for the built-in one, as at the login)
+// opens the store's vault. A wrong one costs the login's wait, counted in a
+// row across these dialogs (CExportTries): the dialog stays open, says how
+// long and how many tries are left, and takes the next try when the wait has
+// run out (a dialog opened during the wait waits for the rest of it); the
+// seventh ends it with kExportLocksVault. The typed text is wiped from the
+// field and from every buffer it passed through, however the dialog ends.
 #pragma once
 
 #include "framework/dialog.h"
+#include "ui/export_tries.h"
 
-// A password that is not the login password (no hint which part is wrong).
-constexpr const wchar_t* kExportWrongPasswordMessage = L"登录密码不正确，没有导出任何记录。";
+// The dialog's end after the seventh wrong password: the vault must lock.
+constexpr INT_PTR kExportLocksVault = IDABORT;
+
+// The line under the field after a wrong password, until the next try is
+// typed. %d, %d: the wait in seconds, the tries left before the vault locks.
+constexpr const wchar_t* kExportWrongPasswordLine =
+    L"登录密码不正确，请等待%d秒后重试。还可以尝试%d次，再输错保险箱将锁定。";
+// Said before the seventh wrong password locks the vault.
+constexpr const wchar_t* kExportTooManyTriesMessage =
+    L"登录密码已连续输错7次，没有导出任何记录。保险箱将锁定，需要重新登录。";
 // The file could not be read just now, so the password was not tested.
 constexpr const wchar_t* kExportUnreadableMessage =
     L"现在读不出密码文件，可能有别的程序正在使用它。\n\n没有导出任何记录。请稍后再试一次。";
 
 class CExportPasswordDlg : public CDialog {
  public:
-  explicit CExportPasswordDlg(CWnd* parent = nullptr);
+  CExportPasswordDlg(CWnd* parent, CExportTries& tries);
 
  protected:
   BOOL OnInitDialog() override;  // the focus starts in the password field
   void OnOK() override;
   void OnCancel() override;
+  afx_msg void OnTimer(UINT_PTR id);
+  // EN_CHANGE of the password field: the next try is being typed.
+  afx_msg void OnChangePassword();
+
+  DECLARE_MESSAGE_MAP()
+
+ private:
+  // Disables the field and the button for wait milliseconds, saying so.
+  void StartWait(UINT wait);
+
+  CExportTries& m_tries;
 };

@@ -17,6 +17,8 @@
 #include "ui/record_commit.h"
 #include "ui/record_list.h"
 #include "ui/record_texts.h"
+#include "ui/unfinished_exports.h"
+#include "ui/vault_lock.h"
 #include "ui/vault_window.h"
 
 #include <commdlg.h>
@@ -156,6 +158,24 @@ void CRecordTransfer::ReloadList(CVaultWindow& window) {
   if (!g_strKeyword.IsEmpty()) window.Records().OrderByKeyword();
 }
 
+void CRecordTransfer::TellFailedRead(CVaultWindow& window, const wchar_t* busy, const wchar_t* stopped) {
+  if (LastFailureWasBusy()) {
+    AfxMessageBox(busy, kNotice);
+    return;
+  }
+  if (g_pStore->IsWritingStopped()) {
+    AfxMessageBox(stopped, kNotice);
+    return;
+  }
+  const ReadOutcome outcome = window.Records().ReadInKeywordOrder();
+  // Read whole now: whatever it was has passed, and another try may work.
+  if (outcome == kReadComplete) {
+    AfxMessageBox(busy, kNotice);
+    return;
+  }
+  window.Records().AnswerRead(outcome);
+}
+
 void CRecordTransfer::Import(CVaultWindow& window) {
   window.EndCellEditAsEscape();
   if (!g_pStore) return;
@@ -197,7 +217,7 @@ void CRecordTransfer::ImportFile(CVaultWindow& window, const CString& path, bool
     }
   }
   if (!vaultRead) {
-    AfxMessageBox(kUnreadableNowMessage, kNotice);
+    TellFailedRead(window, kUnreadableNowMessage, kImportWritingStoppedMessage);
     return;
   }
   if (!problem.ok()) {
@@ -238,8 +258,15 @@ void CRecordTransfer::ImportFile(CVaultWindow& window, const CString& path, bool
 void CRecordTransfer::Export(CVaultWindow& window) {
   window.EndCellEditAsEscape();
   if (!g_pStore) return;
-  CExportPasswordDlg confirm(&window.Dialog());
-  if (confirm.DoModal() != IDOK) return;
+  // What an export that died on the way left goes first.
+  EraseUnfinishedExportsAndTell();
+  CExportPasswordDlg confirm(&window.Dialog(), window.Lock().ExportTries());
+  const INT_PTR answer = confirm.DoModal();
+  if (answer == kExportLocksVault) {
+    window.Lock().Request();
+    return;
+  }
+  if (answer != IDOK) return;
   CString path;
   FileDialogRequest request{};
   request.save = true;
@@ -251,10 +278,11 @@ void CRecordTransfer::Export(CVaultWindow& window) {
   request.flags = OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR | OFN_EXPLORER;
   if (!AfxGetFileName(request, path)) return;
   int count = 0;
+  std::string left;
   CString text;
   CsvExportOutcome outcome;
   try {
-    outcome = ExportVaultCsv(WideToUtf8(path), &count);
+    outcome = ExportVaultCsv(WideToUtf8(path), &count, &UnfinishedExportNotes(), &left);
   } catch (const std::bad_alloc&) {  // what was read and built is wiped and let go
     AfxMessageBox(kExportOutOfMemoryMessage, kNotice);
     return;
@@ -264,9 +292,15 @@ void CRecordTransfer::Export(CVaultWindow& window) {
       text.Format(kExportedMessage, count, AsWindowsPath(path).GetString());
       AfxMessageBox(text, MB_OK | MB_ICONINFORMATION);
       return;
-    case CsvExportOutcome::kUnreadable: AfxMessageBox(kExportUnreadableMessage, kNotice); return;
+    case CsvExportOutcome::kUnreadable:
+      TellFailedRead(window, kExportUnreadableMessage, kExportWritingStoppedMessage);
+      return;
     case CsvExportOutcome::kNotWritten:
       text.Format(kExportNotWrittenMessage, AsWindowsPath(path).GetString());
+      AfxMessageBox(text, kNotice);
+      return;
+    case CsvExportOutcome::kLeftBehind:
+      text.Format(kExportLeftBehindMessage, AsWindowsPath(path).GetString(), AsWindowsPath(Wide(left)).GetString());
       AfxMessageBox(text, kNotice);
       return;
   }

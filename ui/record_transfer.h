@@ -49,6 +49,15 @@ constexpr const wchar_t* kExportedMessage =
 // %s: the file's path.
 constexpr const wchar_t* kExportNotWrittenMessage =
     L"没能写入文件：\n%s\n\n没有写出任何文件（可能没有写入权限，或者磁盘已满）。";
+// The same, when the unfinished file could not be removed. %s, %s: the
+// file's path, the unfinished file's path.
+constexpr const wchar_t* kExportLeftBehindMessage =
+    L"没能写入文件：\n%s\n\n没写完的文件删不掉，里面可能有明文的密码：\n%s\n\n请自己删除这个文件（并清空回收站）。";
+// The vault reads no longer (damaged, or changed outside this window), and
+// that has been told already.
+constexpr const wchar_t* kExportWritingStoppedMessage =
+    L"密码文件读不出来（它已损坏，或者在这个窗口之外被修改过），所以没有导出任何记录。\n\n"
+    L"请关闭程序，然后重新启动：启动时可以把还能读出的记录救到一个新的密码文件里。";
 
 // The name the save-file dialog offers.
 constexpr const wchar_t* kExportFileName = L"zarvik-导出.csv";
@@ -69,4 +78,9 @@ class CRecordTransfer {
   static void ReloadList(CVaultWindow& window);
   // The import of the chosen file; stored becomes true once its records are.
   static void ImportFile(CVaultWindow& window, const CString& path, bool* stored);
+  // A read of every record failed. A file that is busy is told so (busy);
+  // a damaged one (or one changed outside) as the window tells it, through
+  // its own read, with the rescue it offers, or, where the window has told
+  // it already, with stopped.
+  static void TellFailedRead(CVaultWindow& window, const wchar_t* busy, const wchar_t* stopped);
 };

@@ -35,6 +35,7 @@ class CVaultDlg : public CDialog, public CVaultWindow {
   // --- what the window's parts may ask of it (CVaultWindow) ---
   CDialog& Dialog() override { return *this; }
   CRecordList& Records() override { return m_records; }
+  CVaultLock& Lock() override { return m_lock; }
   void EndCellEditAsEscape() override;
   void ForgetListPress() override { m_press.Forget(); }
   void BeginNameEdit(int row) override;

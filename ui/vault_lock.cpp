@@ -227,6 +227,8 @@ void CVaultLock::Close() {
   // of page 1 are wiped on their way out.
   delete g_pStore;
   g_pStore = nullptr;
+  // The login counts afresh, and so do the exports once it has opened the vault.
+  m_exportTries.Reset();
   m_bClosed = true;
 }
 

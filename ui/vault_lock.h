@@ -15,6 +15,7 @@
 #pragma once
 
 #include "framework/cstring.h"
+#include "ui/export_tries.h"
 #include "ui/user_settings.h"
 
 #include <windows.h>
@@ -74,6 +75,9 @@ class CVaultLock {
   void OnLockMessage();
   // The window's timers: TRUE when `id` was one of the lock's.
   BOOL OnTimer(UINT_PTR id);
+  // The wrong passwords typed before exports since the vault was last
+  // opened; a lock starts them afresh.
+  CExportTries& ExportTries() { return m_exportTries; }
 
  private:
   enum class State {
@@ -111,4 +115,5 @@ class CVaultLock {
   bool m_bClosed = false;  // Close has run for the lock under way
   DWORD m_nIdleLimit = 0;  // the idle limit read when the watch started (0: none)
   View m_view{};
+  CExportTries m_exportTries;
 };

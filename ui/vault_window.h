@@ -7,6 +7,7 @@
 #include "framework/geometry.h"
 
 class CRecordList;
+class CVaultLock;
 
 class CVaultWindow {
  public:
@@ -14,6 +15,8 @@ class CVaultWindow {
   virtual CDialog& Dialog() = 0;
   // The rows of its record list.
   virtual CRecordList& Records() = 0;
+  // Its lock (the export's wrong tries are counted there).
+  virtual CVaultLock& Lock() = 0;
   // Ends an open cell editor as Esc ends it: nothing stored, nothing asked.
   virtual void EndCellEditAsEscape() = 0;
   // Forgets where a mouse button last went down on the list.

@@ -7,15 +7,19 @@
 #include "store/csv_store.h"
 #include "support/fault_vfs.h"
 #include "support/vault_files.h"
+#include "support/vault_pages.h"
 #include "ui/export_password_dlg.h"
 #include "ui/read_failure.h"
 #include "ui/record_texts.h"
+#include "ui/unfinished_exports.h"
+#include "ui/user_settings.h"
 #include "ui/vault_window_run.h"
 #include "ui/vault_window_view.h"
 #include "zarvik_settings.h"
 
 #include <commctrl.h>
 #include <commdlg.h>
+#include <wtsapi32.h>
 
 #include <cstdio>
 #include <functional>
@@ -445,7 +449,8 @@ struct ExportCase {
   const wchar_t* vaultPassword;
   const wchar_t* typed;  // into the password dialog; null: the dialog is cancelled
   bool written;
-  CString box;  // the message afterwards (%s: the file's path; empty: none)
+  CString box;         // the message afterwards (%s: the file's path; empty: none)
+  bool waits = false;  // the password is wrong: the dialog stays open, waiting a second
 };
 
 void PrintTo(const ExportCase& c, std::ostream* out) { *out << c.name; }
@@ -480,6 +485,13 @@ TEST_P(ExportTest, AsksForTheLoginPasswordThenWrites) {
         }
         SetText(dlg, IDC_EXPORT_PASSWORD, c.typed);
         Click(dlg, IDOK);
+        if (!c.waits) return;
+        EXPECT_FALSE(IsEnabled(dlg, IDOK));
+        EXPECT_FALSE(IsEnabled(dlg, IDC_EXPORT_PASSWORD));
+        EXPECT_EQ(CString(), GetText(dlg, IDC_EXPORT_PASSWORD));  // the wrong password is not kept
+        EXPECT_EQ(CString(L"登录密码不正确，请等待1秒后重试。还可以尝试6次，再输错保险箱将锁定。"),
+                  GetText(dlg, IDC_EXPORT_STATUS));
+        CloseDialog(dlg);
       });
   RunVaultWindow(driver);
   EXPECT_EQ(CString(L"导出记录"), caption);
@@ -516,12 +528,348 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ExportCase{"RightPassword", L"pw", L"pw", true, kExported3},
                       ExportCase{"RightPasswordWithSpaces", L"pw", L"  pw\t", true, kExported3},
                       ExportCase{"EmptyForTheBuiltInPassword", ZARVIK_DEFAULT_PASSWORD, L"", true, kExported3},
-                      ExportCase{"WrongPassword", L"pw", L"pW", false, kExportWrongPasswordMessage},
-                      ExportCase{"EmptyIsNotThisPassword", L"pw", L"", false, kExportWrongPasswordMessage},
-                      ExportCase{"TooLong", L"pw", L"pwpwpwpwpwpwpwpwpwpwpwpwpwpwpwpwpw", false,
-                                 kExportWrongPasswordMessage},
+                      ExportCase{"WrongPassword", L"pw", L"pW", false, CString(), true},
+                      ExportCase{"EmptyIsNotThisPassword", L"pw", L"", false, CString(), true},
+                      ExportCase{"TooLong", L"pw", L"pwpwpwpwpwpwpwpwpwpwpwpwpwpwpwpwpw", false, CString(), true},
                       ExportCase{"Cancelled", L"pw", nullptr, false, CString()}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// ---- the export's password: the login's waits, and the seventh wrong one locks -------
+
+// The waits the export's password dialogs started (the main window's own
+// timers left out), in order.
+std::vector<UINT> ExportWaits(HWND main) {
+  std::vector<UINT> waits;
+  for (const auto& timer : DialogDriver::Timers()) {
+    if (timer.window != main && timer.id == 1) waits.push_back(timer.elapse);
+  }
+  return waits;
+}
+
+// Wrong passwords, each wait ended by its timer; Enter during a wait does nothing.
+void TypeWrong(HWND dialog, int tries) {
+  for (int i = 0; i < tries; ++i) {
+    SetText(dialog, IDC_EXPORT_PASSWORD, L"wrong");
+    Click(dialog, IDOK);
+    EXPECT_FALSE(IsEnabled(dialog, IDOK));
+    Click(dialog, IDOK);
+    ::SendMessageW(dialog, WM_TIMER, 1, 0);
+    EXPECT_TRUE(IsEnabled(dialog, IDOK));
+    EXPECT_TRUE(IsEnabled(dialog, IDC_EXPORT_PASSWORD));
+  }
+}
+
+TEST_F(RecordTransferTest, WrongExportPasswordsCountAcrossDialogsAndTheSeventhLocksTheVault) {
+  MakeStore(L"pw", kBefore);
+  HWND main = nullptr;
+  bool lockedAfter = false;
+  driver
+      .Then([&](HWND dlg) {
+        main = dlg;
+        Command(dlg, IDM_EXPORT_RECORDS);
+        Command(dlg, IDM_EXPORT_RECORDS);
+        lockedAfter = !::IsWindowVisible(dlg) && g_pStore == nullptr;
+      })
+      .Then([](HWND dlg) {
+        TypeWrong(dlg, 3);
+        CloseDialog(dlg);
+      })
+      .Then([](HWND dlg) {
+        EXPECT_EQ(CString(), GetText(dlg, IDC_EXPORT_STATUS));
+        TypeWrong(dlg, 3);
+        EXPECT_EQ(CString(L"登录密码不正确，请等待32秒后重试。还可以尝试1次，再输错保险箱将锁定。"),
+                  GetText(dlg, IDC_EXPORT_STATUS));
+        SetText(dlg, IDC_EXPORT_PASSWORD, L"wrong");
+        Click(dlg, IDOK);
+      })
+      .Then([](HWND dlg) {
+        EXPECT_NE(nullptr, ::GetDlgItem(dlg, IDC_LOGIN_PASSWORD)) << "the login after the lock";
+        SetText(dlg, IDC_LOGIN_PASSWORD, L"pw");
+        Click(dlg, IDOK);
+      })
+      .ThenOn(main,
+              [](HWND dlg) {
+                // The unlock starts the count afresh: one wrong password waits a second.
+                Command(dlg, IDM_EXPORT_RECORDS);
+                CloseDialog(dlg);
+              })
+      .Then([](HWND dlg) {
+        SetText(dlg, IDC_EXPORT_PASSWORD, L"wrong");
+        Click(dlg, IDOK);
+        CloseDialog(dlg);
+      });
+  RunVaultWindow(driver);
+  EXPECT_TRUE(lockedAfter);
+  EXPECT_EQ((std::vector<UINT>{1000, 2000, 4000, 8000, 16000, 32000, 1000}), ExportWaits(main));
+  EXPECT_EQ((std::vector<CString>{kExportTooManyTriesMessage}), BoxTexts());
+  EXPECT_TRUE(DialogDriver::FileDialogs().empty());
+}
+
+// A lock starts the count afresh too: the login counts its own, and after
+// the unlock one wrong export password waits a second again.
+TEST_F(RecordTransferTest, ALockStartsTheExportCountAfresh) {
+  MakeStore(L"pw", kBefore);
+  HWND main = nullptr;
+  driver
+      .Then([&](HWND dlg) {
+        main = dlg;
+        Command(dlg, IDM_EXPORT_RECORDS);
+        ::SendMessageW(dlg, WM_WTSSESSION_CHANGE, WTS_SESSION_LOCK, 0);
+      })
+      .Then([](HWND dlg) {
+        TypeWrong(dlg, 2);
+        CloseDialog(dlg);
+      })
+      .Then([](HWND dlg) {
+        EXPECT_NE(nullptr, ::GetDlgItem(dlg, IDC_LOGIN_PASSWORD)) << "the login after the lock";
+        SetText(dlg, IDC_LOGIN_PASSWORD, L"pw");
+        Click(dlg, IDOK);
+      })
+      .ThenOn(main,
+              [](HWND dlg) {
+                Command(dlg, IDM_EXPORT_RECORDS);
+                CloseDialog(dlg);
+              })
+      .Then([](HWND dlg) {
+        TypeWrong(dlg, 1);
+        CloseDialog(dlg);
+      });
+  RunVaultWindow(driver);
+  EXPECT_EQ((std::vector<UINT>{1000, 2000, 1000}), ExportWaits(main));
+}
+
+// "In a row": the right password starts the count afresh.
+TEST_F(RecordTransferTest, TheRightExportPasswordStartsTheCountAfresh) {
+  MakeStore(L"pw", kBefore);
+  driver.ChooseFiles({CString()});
+  HWND main = nullptr;
+  driver
+      .Then([&](HWND dlg) {
+        main = dlg;
+        Command(dlg, IDM_EXPORT_RECORDS);
+        Command(dlg, IDM_EXPORT_RECORDS);
+        CloseDialog(dlg);
+      })
+      .Then([](HWND dlg) {
+        TypeWrong(dlg, 2);
+        SetText(dlg, IDC_EXPORT_PASSWORD, L"pw");
+        Click(dlg, IDOK);
+      })
+      .Then([](HWND dlg) {
+        TypeWrong(dlg, 1);
+        CloseDialog(dlg);
+      });
+  RunVaultWindow(driver);
+  EXPECT_EQ((std::vector<UINT>{1000, 2000, 1000}), ExportWaits(main));
+  EXPECT_EQ(1u, DialogDriver::FileDialogs().size());
+}
+
+// Closing the dialog does not end the wait: the next one opens waiting for the rest.
+TEST_F(RecordTransferTest, AnExportDialogOpenedDuringAWaitWaitsForTheRest) {
+  MakeStore(L"pw", kBefore);
+  HWND main = nullptr;
+  bool waiting = false;
+  driver
+      .Then([&](HWND dlg) {
+        main = dlg;
+        Command(dlg, IDM_EXPORT_RECORDS);
+        Command(dlg, IDM_EXPORT_RECORDS);
+        CloseDialog(dlg);
+      })
+      .Then([](HWND dlg) {
+        SetText(dlg, IDC_EXPORT_PASSWORD, L"wrong");
+        Click(dlg, IDOK);
+        CloseDialog(dlg);
+      })
+      .Then([&](HWND dlg) {
+        waiting = !IsEnabled(dlg, IDOK) && !IsEnabled(dlg, IDC_EXPORT_PASSWORD);
+        EXPECT_EQ(CString(L"登录密码不正确，请等待1秒后重试。还可以尝试6次，再输错保险箱将锁定。"),
+                  GetText(dlg, IDC_EXPORT_STATUS));
+        ::SendMessageW(dlg, WM_TIMER, 1, 0);
+        EXPECT_TRUE(IsEnabled(dlg, IDOK));
+        CloseDialog(dlg);
+      });
+  RunVaultWindow(driver);
+  EXPECT_TRUE(waiting);
+  const std::vector<UINT> waits = ExportWaits(main);
+  ASSERT_EQ(2u, waits.size());
+  EXPECT_EQ(1000u, waits[0]);
+  EXPECT_GT(waits[1], 0u);
+  EXPECT_LE(waits[1], 1000u);
+}
+
+// ---- a vault damaged while the window is open -------------------------------------------
+
+class DamagedTransferTest : public RecordTransferTest, public ::testing::WithParamInterface<UINT> {};
+
+// The read of every record meets the damage: it is told as the window tells
+// it, with the copy kept and the rescue offered, not as a busy file.
+TEST_P(DamagedTransferTest, TellsTheDamageAsTheWindowDoes) {
+  std::vector<Stored> records;
+  for (int i = 0; i < 150; ++i) records.push_back({"记录" + std::to_string(i), "user", "secret"});
+  MakeStore(L"pw", records);
+  const int leaf = middleLeaf(mapPages(DbFile(), "pw"))->first;
+  const std::string file = dir.file("a.csv");
+  WriteBytes(file, "name,username,password\n新,n,p\n");
+  const std::string out = dir.file("out.csv");
+  driver.ChooseFiles({Wide(GetParam() == IDM_IMPORT_RECORDS ? file : out), Wide(out)}).Answer({IDNO});
+  driver
+      .Then([&](HWND dlg) {
+        // The store opens again on the damaged file, its cache of pages gone.
+        CloseStore();
+        damagePage(DbFile(), leaf);
+        g_pStore = new CPasswordStore(g_strDbPath, L"pw");
+        Command(dlg, GetParam());
+        if (GetParam() == IDM_EXPORT_RECORDS) Command(dlg, IDM_EXPORT_RECORDS);
+        CloseDialog(dlg);
+      })
+      .Then([](HWND dlg) {
+        SetText(dlg, IDC_EXPORT_PASSWORD, L"pw");
+        Click(dlg, IDOK);
+      })
+      .Then([](HWND dlg) {
+        SetText(dlg, IDC_EXPORT_PASSWORD, L"pw");
+        Click(dlg, IDOK);
+      });
+  RunVaultWindow(driver);
+  const std::vector<CString> boxes = BoxTexts();
+  ASSERT_LE(1u, boxes.size());
+  EXPECT_EQ(0, boxes[0].Find(L"密码文件已损坏，有些记录读不出来。")) << boxes[0];
+  // Asked once; a second export is told that the file reads no longer.
+  if (GetParam() == IDM_EXPORT_RECORDS) {
+    EXPECT_EQ((std::vector<CString>{boxes[0], kExportWritingStoppedMessage}), boxes);
+  } else {
+    EXPECT_EQ(1u, boxes.size());
+  }
+  std::string bytes;
+  EXPECT_FALSE(ReadBytes(out, &bytes));
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, DamagedTransferTest, ::testing::Values(IDM_IMPORT_RECORDS, IDM_EXPORT_RECORDS),
+                         [](const auto& info) { return info.param == IDM_IMPORT_RECORDS ? "Import" : "Export"; });
+
+// ---- no plain text left behind ----------------------------------------------------------
+
+// The start of an export, as its unfinished file holds it.
+const std::string kExportStart = "\xEF\xBB\xBFname,url,username,password,note\r\nbank,,alice,secret,\r\n";
+
+void Note(const std::vector<std::string>& paths) {
+  std::wstring text;
+  for (const std::string& path : paths) text += std::wstring(Wide(path).GetString()) + L'\0';
+  text += L'\0';
+  ASSERT_EQ(ERROR_SUCCESS, ::RegSetKeyValueW(HKEY_CURRENT_USER, kSettingsKey, kUnfinishedExportsValue, REG_MULTI_SZ,
+                                             text.data(), static_cast<DWORD>(text.size() * sizeof(wchar_t))));
+}
+
+bool Noted() {
+  DWORD size = 0;
+  return ::RegGetValueW(HKEY_CURRENT_USER, kSettingsKey, kUnfinishedExportsValue, RRF_RT_ANY, nullptr, nullptr,
+                        &size) == ERROR_SUCCESS;
+}
+
+struct Unfinished {
+  const char* name;
+  const char* file;     // its name in the folder
+  std::string content;  // what it holds
+  bool erased;          // overwritten and removed; else left as it was
+};
+
+void PrintTo(const Unfinished& c, std::ostream* out) { *out << c.name; }
+
+class UnfinishedExportTest : public RecordTransferTest, public ::testing::WithParamInterface<Unfinished> {
+ protected:
+  // Runs the export until its password dialog, which is cancelled.
+  void ExportCancelled() {
+    driver
+        .Then([](HWND dlg) {
+          Command(dlg, IDM_EXPORT_RECORDS);
+          CloseDialog(dlg);
+        })
+        .Then([](HWND dlg) { CloseDialog(dlg); });
+    RunVaultWindow(driver);
+  }
+
+  ~UnfinishedExportTest() override { ::RegDeleteKeyValueW(HKEY_CURRENT_USER, kSettingsKey, kUnfinishedExportsValue); }
+};
+
+// A file noted by an export that never finished: the next export overwrites
+// it (a second name of the same file sees the zeros) and removes it, when it
+// is ours; anything else under a noted name is left alone. Either way the
+// note goes.
+TEST_P(UnfinishedExportTest, TheNextExportErasesItWhenItIsOurs) {
+  const Unfinished& c = GetParam();
+  MakeStore(L"pw", kBefore);
+  const std::string path = dir.file(c.file);
+  const std::string witness = dir.file("witness");
+  WriteBytes(path, c.content);
+  ASSERT_TRUE(::CreateHardLinkW(Wide(witness), Wide(path), nullptr));
+  Note({path});
+  ExportCancelled();
+  std::string seen;
+  ASSERT_TRUE(ReadBytes(witness, &seen));
+  std::string left;
+  EXPECT_EQ(!c.erased, ReadBytes(path, &left));
+  EXPECT_EQ(c.erased ? std::string(c.content.size(), '\0') : c.content, seen);
+  EXPECT_FALSE(Noted());
+  EXPECT_TRUE(BoxTexts().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, UnfinishedExportTest,
+                         ::testing::Values(Unfinished{"Begun", "导出.csv.partial", kExportStart, true},
+                                           Unfinished{"BegunUnderALaterName", "导出.csv.partial-3", kExportStart, true},
+                                           Unfinished{"HeaderCutShort", "a.csv.partial", kExportStart.substr(0, 10),
+                                                      true},
+                                           Unfinished{"SomethingElseNow", "a.csv.partial", "my own notes", false},
+                                           Unfinished{"NotAnUnfinishedName", "a.csv", kExportStart, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// One that cannot be removed (read-only) is named, stays noted, and goes at a later try.
+using UnfinishedLeftTest = UnfinishedExportTest;
+
+TEST_F(UnfinishedLeftTest, AnUnfinishedExportThatCannotBeRemovedIsNamed) {
+  MakeStore(L"pw", kBefore);
+  const std::string path = dir.file("a.csv.partial");
+  WriteBytes(path, kExportStart);
+  ASSERT_TRUE(::SetFileAttributesW(Wide(path), FILE_ATTRIBUTE_READONLY));
+  Note({path});
+  ExportCancelled();
+  CString text;
+  text.Format(kUnfinishedExportLeftMessage, AsWindowsPath(Wide(path)).GetString());
+  EXPECT_EQ((std::vector<CString>{text}), BoxTexts());
+  EXPECT_TRUE(Noted());
+  ::SetFileAttributesW(Wide(path), FILE_ATTRIBUTE_NORMAL);
+  EXPECT_TRUE(EraseUnfinishedExports().empty());
+  EXPECT_FALSE(Noted());
+  std::string bytes;
+  EXPECT_FALSE(ReadBytes(path, &bytes));
+  ::RegDeleteKeyValueW(HKEY_CURRENT_USER, kSettingsKey, kUnfinishedExportsValue);
+}
+
+// A rename that fails (a folder bears the chosen name) leaves no file and
+// no note, and the message says nothing was written.
+TEST_F(RecordTransferTest, AnExportWhoseRenameFailsLeavesNoFile) {
+  MakeStore(L"pw", kExported);
+  const std::string target = dir.file("out.csv");
+  ASSERT_TRUE(::CreateDirectoryW(Wide(target), nullptr));
+  WriteBytes(target + "/inside", "i");
+  driver.ChooseFiles({Wide(target)});
+  driver
+      .Then([&](HWND dlg) {
+        Command(dlg, IDM_EXPORT_RECORDS);
+        CloseDialog(dlg);
+      })
+      .Then([](HWND dlg) {
+        SetText(dlg, IDC_EXPORT_PASSWORD, L"pw");
+        Click(dlg, IDOK);
+      });
+  RunVaultWindow(driver);
+  CString text;
+  text.Format(kExportNotWrittenMessage, AsWindowsPath(Wide(target)).GetString());
+  EXPECT_EQ((std::vector<CString>{text}), BoxTexts());
+  std::string bytes;
+  EXPECT_FALSE(ReadBytes(target + ".partial", &bytes));
+  EXPECT_FALSE(Noted());
+}
 
 // ---- round trip -------------------------------------------------------------------------------
 

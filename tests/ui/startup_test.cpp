@@ -5,10 +5,16 @@
 #include "store/new_vault.h"
 #include "support/vault_files.h"
 #include "ui/ui_fixture.h"
+#include "ui/unfinished_exports.h"
+#include "ui/user_settings.h"
 #include "ui/window_placement.h"
 #include "zarvik_settings.h"
 
+#include <io.h>
+
+#include <cstdio>
 #include <filesystem>
+#include <string>
 
 namespace {
 
@@ -167,6 +173,43 @@ TEST_F(StartupTest, LaterStartLogsInAndClosingTheLoginTouchesNothing) {
   EXPECT_FALSE(theApp.InitInstance());
   EXPECT_EQ(CString(L"竹影保险箱"), caption);
   ASSERT_NE(nullptr, g_pStore);
+}
+
+// An export that died between making its unfinished file and renaming it
+// left every password in the clear: the next start overwrites the file with
+// zeros (a second name of the same file sees them) and removes it, before
+// it asks for anything.
+TEST_F(StartupTest, AStartErasesTheUnfinishedFileOfAnExportThatDied) {
+  const std::string partial = dir.file("导出.csv.partial");
+  const std::string content = "\xEF\xBB\xBFname,url,username,password,note\r\nbank,,alice,secret,\r\n";
+  const CString wide = Utf8ToWide(partial.data(), static_cast<int>(partial.size()));
+  const CString witness = wide + L"-witness";
+  FILE* file = _wfopen(wide, L"wb");
+  ASSERT_NE(nullptr, file);
+  std::fwrite(content.data(), 1, content.size(), file);
+  std::fclose(file);
+  ASSERT_TRUE(::CreateHardLinkW(witness, wide, nullptr));
+  std::wstring noted = std::wstring(wide.GetString()) + L'\0' + L'\0';
+  ASSERT_EQ(ERROR_SUCCESS, ::RegSetKeyValueW(HKEY_CURRENT_USER, kSettingsKey, kUnfinishedExportsValue, REG_MULTI_SZ,
+                                             noted.data(), static_cast<DWORD>(noted.size() * sizeof(wchar_t))));
+  bool goneBeforeTheDialog = false;
+  driver.Then([&](HWND dlg) {
+    goneBeforeTheDialog = _waccess(wide, 0) != 0;
+    CloseDialog(dlg);
+  });
+  EXPECT_FALSE(theApp.InitInstance());
+  EXPECT_TRUE(goneBeforeTheDialog);
+  DWORD size = 0;
+  EXPECT_NE(ERROR_SUCCESS, ::RegGetValueW(HKEY_CURRENT_USER, kSettingsKey, kUnfinishedExportsValue, RRF_RT_ANY, nullptr,
+                                          nullptr, &size));
+  file = _wfopen(witness, L"rb");
+  ASSERT_NE(nullptr, file);
+  std::string seen(content.size() + 10, 'x');
+  seen.resize(std::fread(seen.data(), 1, seen.size(), file));
+  std::fclose(file);
+  EXPECT_EQ(std::string(content.size(), '\0'), seen);
+  EXPECT_TRUE(DialogDriver::MessageBoxes().empty());
+  ::RegDeleteKeyValueW(HKEY_CURRENT_USER, kSettingsKey, kUnfinishedExportsValue);
 }
 
 TEST_F(StartupTest, AppDataThatDoesNotFitFallsBackToTheKnownFolder) {
