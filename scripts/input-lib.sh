@@ -60,7 +60,11 @@ type_into() {
   for try in 1 2 3 4; do
     focused "$caption" "$id" || return 1
     xdotool type --delay 60 "$text"
-    out=$(holds "$INPUT_SECONDS" focus "$caption" "$id" "$text") && return 0
+    if [ "$id" = any ]; then
+      out=$(holds "$INPUT_SECONDS" focus "$caption" any "$text") && return 0
+    else  # what the field holds, wherever the focus has gone since
+      out=$(holds "$INPUT_SECONDS" control "$caption" "$id" "$text") && return 0
+    fi
     input_saw "$out"
     echo "$INPUT_NAME: try $try: what was typed into ${id/#any/the focused control} of $caption did not come" >&2
     probe set-text "$caption" "$id" >/dev/null || true
