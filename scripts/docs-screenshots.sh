@@ -279,7 +279,7 @@ await "the open-file dialog" window 导入记录 >/dev/null
 type_into 导入记录 any "C:\\$(basename "$data")\\chrome-passwords.csv"
 press 导入记录 any Return
 box=$(await "the question before the import" box \
-  $'将导入3条记录。\n\n跳过：1条没有用户名和密码，1条与已有记录或前面的行相同。\n不保存的内容：1条的备注，2条的网址。\n\n是否导入?')
+  $'将导入3条记录。\n\n跳过：1条没有用户名和密码，1条与已有记录或前面的行相同。\n不保存的内容：1条的备注，2条的网址。\n\n文件编码：UTF-8\n第一条记录的名称：www.bilibili.com\n\n是否导入?')
 shot import-question "$window" "$box"
 press zarvik any y
 await "the message after the import" box '已导入3条记录。' >/dev/null
