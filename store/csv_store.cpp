@@ -42,20 +42,22 @@ bool ReadStoreRecords(SecretRecords* records) {
   return read;
 }
 
-bool StoreImportedRecords(const std::vector<VaultRecord>& records) {
-  if (records.empty()) return true;
+namespace {
+
+// Stores count records in one transaction; record(i, params) puts record
+// i's three texts into params (copied into place: a list initialiser would
+// leave copies behind).
+template <typename Texts>
+bool StoreInOneStep(std::size_t count, Texts record) {
+  if (count == 0) return true;
   // Written at once: no other connection can slip a change in between.
   if (!ExecStatement("BEGIN IMMEDIATE")) return false;
   bool ok = true;
   std::vector<std::string> params;
   try {
     params.resize(3);
-    for (std::size_t i = 0; ok && i < records.size(); ++i) {
-      const VaultRecord& r = records[i];
-      // Copied into place (a list initialiser would leave copies behind).
-      params[0].assign(r.name);
-      params[1].assign(r.userName);
-      params[2].assign(r.password);
+    for (std::size_t i = 0; ok && i < count; ++i) {
+      record(i, &params);
       ok = ExecStatement("insert into password(passwordname,username,password) values(?1,?2,?3)", params);
     }
   } catch (const std::bad_alloc&) {
@@ -69,6 +71,26 @@ bool StoreImportedRecords(const std::vector<VaultRecord>& records) {
   // A failed commit may have rolled back by itself; this then fails, silently.
   if (!ok) QueryStatement("ROLLBACK", {}, IgnoreRow, nullptr);
   return ok;
+}
+
+}  // namespace
+
+bool StoreImportedRecords(const std::vector<VaultRecord>& records) {
+  return StoreInOneStep(records.size(), [&](std::size_t i, std::vector<std::string>* params) {
+    (*params)[0].assign(records[i].name);
+    (*params)[1].assign(records[i].userName);
+    (*params)[2].assign(records[i].password);
+  });
+}
+
+bool StorePlannedRecords(const PlannedRecords& records) {
+  SecretBytes name;  // put together, wiped when it goes
+  return StoreInOneStep(records.size(), [&](std::size_t i, std::vector<std::string>* params) {
+    records.NameOf(i, &name);
+    (*params)[0].assign(name.str());
+    (*params)[1].assign(records.UserName(i));
+    (*params)[2].assign(records.Password(i));
+  });
 }
 
 CsvExportOutcome ExportVaultCsv(const std::string& path, int* records) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "store/new_vault.h"
+#include "store/planned_records.h"
 #include "store/secret_buffers.h"
 
 #include <vector>
@@ -21,3 +22,6 @@ bool ReadStoreRecords(SecretRecords* records);
 // when all were stored; an empty list stores nothing and succeeds. Out of
 // memory it rolls back, wipes its copies and throws std::bad_alloc.
 bool StoreImportedRecords(const std::vector<VaultRecord>& records);
+
+// The same for the records an import planned.
+bool StorePlannedRecords(const PlannedRecords& records);

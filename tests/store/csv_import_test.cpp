@@ -29,6 +29,12 @@ std::vector<Rec> RecsOf(const SecretRecords& records) {
   return recs;
 }
 
+std::vector<Rec> RecsOf(const PlannedRecords& planned) {
+  SecretRecords records;
+  planned.CopyTo(&records);
+  return RecsOf(records);
+}
+
 std::vector<VaultRecord> Stored(const std::vector<Rec>& recs) {
   std::vector<VaultRecord> stored;
   for (const Rec& r : recs) stored.push_back(VaultRecord{0, r.name, r.user, r.password});
@@ -264,7 +270,9 @@ TEST(ImportPlanTest, TheSameFileTwiceAddsNothingTheSecondTime) {
   ASSERT_TRUE(Plan(file, {{"ovh.com", "stored", "s"}}, &first).ok());
   ASSERT_EQ(8u, first.add.size());
   std::vector<VaultRecord> vault = Stored({{"ovh.com", "stored", "s"}});
-  vault.insert(vault.end(), first.add.records().begin(), first.add.records().end());
+  SecretRecords added;
+  first.add.CopyTo(&added);
+  vault.insert(vault.end(), added.records().begin(), added.records().end());
   CsvImportPlan second;
   ASSERT_TRUE(PlanCsvImport(BytesOf(file), vault, kFallback, &second).ok());
   EXPECT_EQ(0u, second.add.size());
@@ -306,7 +314,7 @@ TEST(ImportPlanTest, AUniqueNameKeepsWithinACell) {
   CsvImportPlan plan;
   ASSERT_TRUE(Plan("name,username,password\n" + name + ",u,p\n", {{name, "x", "y"}}, &plan).ok());
   ASSERT_EQ(1u, plan.add.size());
-  EXPECT_EQ(std::string(996, 'n') + " (2)", plan.add[0].name);
+  EXPECT_EQ(std::string(996, 'n') + " (2)", RecsOf(plan.add)[0].name);
 }
 
 // Every text is shaped as a typed one, the password excepted; names made
