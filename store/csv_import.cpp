@@ -4,9 +4,9 @@
 #include "store/record_index.h"
 #include "store/record_text_rules.h"
 
+#include <cstdint>
 #include <functional>
 #include <string>
-#include <cstdint>
 
 namespace {
 

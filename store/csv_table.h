@@ -61,9 +61,7 @@ class CsvTable {
   int Line(std::size_t row) const { return rows_[row].line; }
 
   // Where a field's text (a view that Field gave) begins in the buffer.
-  std::size_t OffsetOf(std::string_view field) const {
-    return static_cast<std::size_t>(field.data() - text_.data());
-  }
+  std::size_t OffsetOf(std::string_view field) const { return static_cast<std::size_t>(field.data() - text_.data()); }
   // The buffer's bytes: every field's text, each ended by a NUL.
   const char* TextData() const { return text_.data(); }
   // Writes count bytes (no NUL among them) over the buffer at offset, within

@@ -42,8 +42,8 @@ PlannedRecords::Name PlannedRecords::NameParts(const Record& r) {
   return name;
 }
 
-void PlannedRecords::Compose(const char* texts, const Name& parts, std::string_view fallback,
-                             std::string_view userName, SecretBytes* name) {
+void PlannedRecords::Compose(const char* texts, const Name& parts, std::string_view fallback, std::string_view userName,
+                             SecretBytes* name) {
   name->Clear();
   if (parts.fallback) {
     name->Append(fallback.data(), fallback.size());

@@ -308,6 +308,43 @@ TEST(ImportPlanTest, TakenNamesAreMadeUnique) {
   EXPECT_EQ(7, plan.renamed);
 }
 
+// Planned from the bytes, the texts of the records added are shaped over
+// the file's own; from a table parsed before, they are copied. Either way
+// later rows are compared with the shaped texts: the same records.
+TEST(ImportPlanTest, ATableParsedBeforePlansAsTheBytesDo) {
+  const std::string file =
+      "name,url,username,password,note\r\n"
+      "\" two\r\nlines \",,\"  bob\nsmith \",pw,\r\n"
+      "two lines,,bob smith,pw,\r\n"
+      " two lines ,, bob smith ,other,\r\n"
+      ",https://a.example/x,u,p,\r\n"
+      ",https://a.example/y,u,p,\r\n"
+      ",https://a.example/z,u,q,\r\n"
+      ",,u,q,\r\n,,u,r,\r\n,,u,s,\r\n,,u,r,\r\n"
+      "https://b.example/,,u,p,\r\n";
+  const std::vector<Rec> expected = {{"two lines", "bob smith", "pw"},
+                                     {"two lines (bob smith)", "bob smith", "other"},
+                                     {"a.example", "u", "p"},
+                                     {"a.example (u)", "u", "q"},
+                                     {kFallback, "u", "q"},
+                                     {kFallback + " (u)", "u", "r"},
+                                     {kFallback + " (u) (2)", "u", "s"},
+                                     {"b.example", "u", "p"}};
+  CsvImportPlan fromBytes;
+  ASSERT_TRUE(Plan(file, {}, &fromBytes).ok());
+  EXPECT_EQ(expected, RecsOf(fromBytes.add));
+  CsvTable table;
+  ASSERT_TRUE(ParseCsv(file.data(), file.size(), &table).ok());
+  CsvImportPlan fromTable;
+  ASSERT_TRUE(PlanCsvImport(table, {}, kFallback, &fromTable).ok());
+  EXPECT_EQ(expected, RecsOf(fromTable.add));
+  for (const CsvImportPlan* plan : {&fromBytes, &fromTable}) {
+    // rows, empty, duplicate, too long, notes, URLs, one-time passwords
+    EXPECT_EQ((Counts{11, 0, 3, 0, 0, 0, 0}), CountsOf(*plan));
+    EXPECT_EQ(4, plan->renamed);
+  }
+}
+
 // A long name made unique still fits a cell.
 TEST(ImportPlanTest, AUniqueNameKeepsWithinACell) {
   const std::string name(1000, 'n');
