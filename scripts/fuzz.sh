@@ -33,7 +33,7 @@ case "$target" in
          sources=("$ZARVIK_ROOT/store/engine_access.cpp") ;;
   csv) name=csv_import_fuzzer; data=$out/csv
        sources=()
-       for part in engine_access new_vault file_steps utf8_text secret_buffers csv_text csv_table csv_import \
+       for part in engine_access new_vault file_steps utf8_text secret_buffers planned_records csv_text csv_table csv_import \
                    csv_export csv_files csv_store; do
          sources+=("$ZARVIK_ROOT/store/$part.cpp")
        done ;;

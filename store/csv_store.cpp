@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <new>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -44,8 +45,20 @@ bool ReadStoreRecords(SecretRecords* records) {
 
 namespace {
 
+// Copies text into to, wiping first what to held where to must grow (a
+// longer text than it has room for would leave the old block unwiped).
+void AssignInPlace(std::string_view text, std::string* to) {
+  if (text.size() > to->capacity()) {
+    WipeString(*to);
+    std::string larger;
+    larger.reserve(text.size());
+    to->swap(larger);
+  }
+  to->assign(text.data(), text.size());
+}
+
 // Stores count records in one transaction; record(i, params) puts record
-// i's three texts into params (copied into place: a list initialiser would
+// i's three texts into params (with AssignInPlace: a list initialiser would
 // leave copies behind).
 template <typename Texts>
 bool StoreInOneStep(std::size_t count, Texts record) {
@@ -77,9 +90,9 @@ bool StoreInOneStep(std::size_t count, Texts record) {
 
 bool StoreImportedRecords(const std::vector<VaultRecord>& records) {
   return StoreInOneStep(records.size(), [&](std::size_t i, std::vector<std::string>* params) {
-    (*params)[0].assign(records[i].name);
-    (*params)[1].assign(records[i].userName);
-    (*params)[2].assign(records[i].password);
+    AssignInPlace(records[i].name, &(*params)[0]);
+    AssignInPlace(records[i].userName, &(*params)[1]);
+    AssignInPlace(records[i].password, &(*params)[2]);
   });
 }
 
@@ -87,9 +100,9 @@ bool StorePlannedRecords(const PlannedRecords& records) {
   SecretBytes name;  // put together, wiped when it goes
   return StoreInOneStep(records.size(), [&](std::size_t i, std::vector<std::string>* params) {
     records.NameOf(i, &name);
-    (*params)[0].assign(name.str());
-    (*params)[1].assign(records.UserName(i));
-    (*params)[2].assign(records.Password(i));
+    AssignInPlace(name.str(), &(*params)[0]);
+    AssignInPlace(records.UserName(i), &(*params)[1]);
+    AssignInPlace(records.Password(i), &(*params)[2]);
   });
 }
 
