@@ -82,6 +82,7 @@ class PlannedRecords {
     std::uint16_t cut;
     std::uint32_t number;
   };
+  static_assert(sizeof(Record) == 24, "offsets, sizes and a number, nothing more");
   static constexpr std::uint16_t kFallback = 0x8000, kWithUser = 0x4000, kSizeBits = 0x0FFF;
   static Name NameParts(const Record& r);
   static std::string_view TextIn(const char* texts, std::uint32_t at, std::uint16_t size) {
