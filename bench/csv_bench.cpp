@@ -134,7 +134,7 @@ int main(int argc, char** argv) {
   const double planMs = msSince(start);
 
   start = std::chrono::steady_clock::now();
-  if (!StoreImportedRecords(plan.add.records())) fail("storing");
+  if (!StorePlannedRecords(plan.add)) fail("storing");
   const double storeMs = msSince(start);
 
   start = std::chrono::steady_clock::now();
@@ -143,7 +143,7 @@ int main(int argc, char** argv) {
   CsvImportPlan again;
   if (!PlanCsvImport(bytes, filled.records(), "随机的密码名称1700000000", &again).ok()) fail("planning again");
   const double againMs = msSince(start);
-  if (!again.add.records().empty()) fail("the second plan (it adds records)");
+  if (!again.add.empty()) fail("the second plan (it adds records)");
 
   start = std::chrono::steady_clock::now();
   int exported = 0;

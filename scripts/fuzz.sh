@@ -33,9 +33,10 @@ case "$target" in
          sources=("$ZARVIK_ROOT/store/engine_access.cpp") ;;
   csv) name=csv_import_fuzzer; data=$out/csv
        sources=()
-       for part in engine_access new_vault file_steps utf8_text secret_buffers csv_text csv_table csv_import \
-                   csv_export csv_files csv_store; do
-         sources+=("$ZARVIK_ROOT/store/$part.cpp")
+       for part in store/engine_access store/new_vault store/file_steps base/utf8_text store/secret_buffers \
+                   store/planned_records store/record_text_rules store/csv_text store/csv_table store/csv_import \
+                   store/csv_export store/csv_files store/csv_store; do
+         sources+=("$ZARVIK_ROOT/$part.cpp")
        done ;;
 esac
 

@@ -1,12 +1,12 @@
 #include "store/csv_import.h"
 
 #include "store/csv_text.h"
+#include "store/record_index.h"
 #include "store/record_text_rules.h"
 
+#include <cstdint>
 #include <functional>
 #include <string>
-#include <unordered_map>
-#include <unordered_set>
 
 namespace {
 
@@ -40,21 +40,6 @@ int FindColumn(const std::vector<std::string>& header, CsvColumn column) {
 std::string_view FieldOf(const CsvTable& table, std::size_t row, int column) {
   return column < 0 ? std::string_view() : table.Field(row, static_cast<std::size_t>(column));
 }
-
-// A user name and password, as a record's account: the duplicate check
-// looks for a stored record of the same account under the same name, or
-// under a name an import made unique from it.
-struct AccountKey {
-  std::string_view userName, password;
-  bool operator==(const AccountKey& o) const { return userName == o.userName && password == o.password; }
-};
-
-struct AccountKeyHash {
-  std::size_t operator()(const AccountKey& k) const {
-    const std::hash<std::string_view> h;
-    return h(k.userName) * 31 + h(k.password);
-  }
-};
 
 // " (text)"
 void AppendInParentheses(std::string_view text, SecretBytes* out) {
@@ -98,19 +83,24 @@ std::string_view CutToFit(std::string_view text, std::size_t suffixUnits) {
   return text;
 }
 
-// A name that no record bears yet: base, else base with the user name after
-// it, else with a number after that (2, 3, ...). Within a cell's length.
-void MakeUnique(std::string_view base, std::string_view user, const std::unordered_set<std::string_view>& taken,
+// A name that no record bears yet (taken(text) tells whether one does):
+// base, else base with the user name after it, else with a number after
+// that (2, 3, ...), within a cell's length. Into parts (its base left to
+// the caller) and, put together, name.
+template <typename Taken>
+void MakeUnique(std::string_view base, std::string_view user, Taken taken, PlannedRecords::Name* parts,
                 SecretBytes* name) {
+  *parts = PlannedRecords::Name();
   name->Clear();
   name->Append(base.data(), base.size());
-  if (taken.count(name->str()) == 0) return;
+  if (!taken(name->str())) return;
   SecretBytes stem;  // what the number follows
   stem.Append(base.data(), base.size());
   if (!user.empty()) {
     AppendInParentheses(user, &stem);
     if (FitsRecordCell(stem.str())) {
-      if (taken.count(stem.str()) == 0) {
+      parts->withUser = true;
+      if (!taken(stem.str())) {
         *name = std::move(stem);
         return;
       }
@@ -125,9 +115,45 @@ void MakeUnique(std::string_view base, std::string_view user, const std::unorder
     name->Clear();
     name->Append(head.data(), head.size());
     AppendInParentheses(number, name);
-    if (taken.count(name->str()) == 0) return;
+    if (!taken(name->str())) {
+      parts->cut = static_cast<std::uint32_t>(head.size());
+      parts->number = static_cast<std::uint32_t>(n);
+      return;
+    }
   }
 }
+
+std::size_t HashOf(std::string_view text) { return std::hash<std::string_view>()(text); }
+std::size_t HashOf(std::string_view userName, std::string_view password) {
+  return HashOf(userName) * 31 + HashOf(password);
+}
+
+// Where the shaped texts of the records added go: written over the fields
+// they were shaped from (a shaped text is never longer), in a table whose
+// buffer the plan takes over afterwards; else appended to a buffer of the
+// plan's own.
+class ShapedTexts {
+ public:
+  ShapedTexts(CsvTable* inPlace, SecretBytes* own) : inPlace_(inPlace), own_(own) {}
+  const char* data() const { return inPlace_ != nullptr ? inPlace_->TextData() : own_->data(); }
+  // Keeps shaped, made from the field source, and tells where it stands.
+  PlannedRecords::Span Put(std::string_view source, const SecretBytes& shaped) {
+    if (shaped.empty()) return PlannedRecords::Span();
+    std::size_t at = 0;
+    if (inPlace_ != nullptr) {
+      at = inPlace_->OffsetOf(source);
+      inPlace_->Overwrite(at, shaped.data(), shaped.size());
+    } else {
+      at = own_->size();
+      own_->Append(shaped.data(), shaped.size());
+    }
+    return PlannedRecords::Span{static_cast<std::uint32_t>(at), static_cast<std::uint32_t>(shaped.size())};
+  }
+
+ private:
+  CsvTable* inPlace_;
+  SecretBytes* own_;
+};
 
 // Whether text is a web address written as one: "scheme://...".
 bool IsWebAddress(std::string_view text) {
@@ -163,10 +189,12 @@ std::string_view UrlHost(std::string_view url) {
     return close == std::string_view::npos ? rest : rest.substr(0, close + 1);
   }
   rest = rest.substr(0, rest.find(':'));
-  // Shaped as a typed name is (a host that a writer ended with a wide space
-  // is the host without it); white space within it makes it no URL.
-  rest = TrimWhiteSpace(rest);
-  return HoldsWhiteSpace(rest) ? std::string_view() : rest;
+  // A writer may end a host with a wide space: the host is the text without
+  // it, as a typed name is trimmed. White space at its start or within it
+  // makes it no URL ("https:// (name)" is a name, not a host).
+  const std::string_view host = TrimWhiteSpace(rest);
+  if (host.data() != rest.data() || HoldsWhiteSpace(host)) return std::string_view();
+  return host;
 }
 
 CsvProblem FindCsvColumns(const CsvTable& table, CsvColumns* columns) {
@@ -202,23 +230,41 @@ bool IsCsvHeaderless(const CsvTable& table) {
          c.notes.empty();
 }
 
-CsvProblem PlanCsvImport(const CsvTable& table, const std::vector<VaultRecord>& stored, const std::string& fallbackName,
-                         CsvImportPlan* plan) {
-  *plan = CsvImportPlan();
+namespace {
+
+// Plans the rows of table. inPlace: the same table, its fields shaped in
+// place; null: the texts kept are copied into the plan.
+CsvProblem PlanRows(const CsvTable& table, CsvTable* inPlace, const std::vector<VaultRecord>& stored,
+                    const std::string& fallbackName, CsvImportPlan* plan) {
   CsvColumns columns;
   const CsvProblem header = FindCsvColumns(table, &columns);
   if (!header.ok()) return header;
 
   const std::size_t rows = table.RowCount();
-  // The added records never move: the views below point into them.
-  plan->add.Reserve(rows);
-  std::unordered_set<std::string_view> names;
-  std::unordered_multimap<AccountKey, std::string_view, AccountKeyHash> accounts;
-  names.reserve(stored.size() + rows);
-  accounts.reserve(stored.size() + rows);
-  for (const VaultRecord& r : stored) {
-    names.insert(r.name);
-    accounts.emplace(AccountKey{r.userName, r.password}, r.name);
+  PlannedRecords& add = plan->add;
+  add.SetFallbackName(fallbackName);
+  add.Reserve(rows);
+  ShapedTexts texts(inPlace, add.MutableTexts());
+  // Records by number: the stored ones first, then those added.
+  RecordIndex names(stored.size() + rows), accounts(stored.size() + rows);
+  SecretBytes other;  // an added record's name, put together to compare
+  const auto nameOf = [&](std::uint32_t r) -> std::string_view {
+    if (r < stored.size()) return stored[r].name;
+    add.NameIn(texts.data(), r - stored.size(), &other);
+    return other.str();
+  };
+  const auto userNameOf = [&](std::uint32_t r) -> std::string_view {
+    return r < stored.size() ? std::string_view(stored[r].userName) : add.UserNameIn(texts.data(), r - stored.size());
+  };
+  const auto passwordOf = [&](std::uint32_t r) -> std::string_view {
+    return r < stored.size() ? std::string_view(stored[r].password) : add.PasswordIn(texts.data(), r - stored.size());
+  };
+  const auto taken = [&](std::string_view name) {
+    return names.Find(HashOf(name), [&](std::uint32_t r) { return nameOf(r) == name; });
+  };
+  for (std::uint32_t r = 0; r < stored.size(); ++r) {
+    names.Add(HashOf(stored[r].name), r);
+    accounts.Add(HashOf(stored[r].userName, stored[r].password), r);
   }
 
   // Each text is shaped as a typed one is before anything compares it, so
@@ -232,53 +278,73 @@ CsvProblem PlanCsvImport(const CsvTable& table, const std::vector<VaultRecord>& 
       }
     }
     ++plan->rows;
-    ShapeRecordText(kRecordUserNameField, RecordTextOrigin::kImported, FieldOf(table, row, columns.userName),
-                    &userName);
-    ShapeRecordText(kRecordPasswordField, RecordTextOrigin::kImported, FieldOf(table, row, columns.password),
-                    &password);
+    const std::string_view userNameField = FieldOf(table, row, columns.userName);
+    const std::string_view passwordField = FieldOf(table, row, columns.password);
+    ShapeRecordText(kRecordUserNameField, RecordTextOrigin::kImported, userNameField, &userName);
+    ShapeRecordText(kRecordPasswordField, RecordTextOrigin::kImported, passwordField, &password);
     if (userName.empty() && TrimWhiteSpace(password.str()).empty()) {
       ++plan->skippedEmpty;
       continue;
     }
     // The name, else the web address's host, else the fallback; a name that
     // is a web address becomes its host too.
-    ShapeRecordText(kRecordNameField, RecordTextOrigin::kImported, FieldOf(table, row, columns.name), &name);
+    std::string_view nameField = FieldOf(table, row, columns.name);
+    ShapeRecordText(kRecordNameField, RecordTextOrigin::kImported, nameField, &name);
     if (IsWebAddress(name.str()) && !UrlHost(name.str()).empty()) {
       const std::string host(UrlHost(name.str()));
       ShapeRecordText(kRecordNameField, RecordTextOrigin::kImported, host, &name);
     }
     const std::string_view url = TrimWhiteSpace(FieldOf(table, row, columns.url));
     const bool nameFromUrl = name.empty() && !UrlHost(url).empty();
-    if (nameFromUrl) ShapeRecordText(kRecordNameField, RecordTextOrigin::kImported, UrlHost(url), &name);
-    if (name.empty()) ShapeRecordText(kRecordNameField, RecordTextOrigin::kImported, fallbackName, &name);
+    if (nameFromUrl) {
+      ShapeRecordText(kRecordNameField, RecordTextOrigin::kImported, UrlHost(url), &name);
+      nameField = url;
+    }
+    const bool fallback = name.empty();
+    if (fallback) ShapeRecordText(kRecordNameField, RecordTextOrigin::kImported, fallbackName, &name);
 
     if (!FitsRecordCell(name.str()) || !FitsRecordCell(userName.str()) || !FitsRecordCell(password.str())) {
       ++plan->skippedTooLong;
       continue;
     }
-    bool duplicate = false;
-    const auto same = accounts.equal_range(AccountKey{userName.str(), password.str()});
-    for (auto it = same.first; !duplicate && it != same.second; ++it) {
-      duplicate = IsNameOf(it->second, name.str(), userName.str());
-    }
+    const std::size_t account = HashOf(userName.str(), password.str());
+    const bool duplicate = accounts.Find(account, [&](std::uint32_t r) {
+      return userNameOf(r) == userName.str() && passwordOf(r) == password.str() &&
+             IsNameOf(nameOf(r), name.str(), userName.str());
+    });
     if (duplicate) {
       ++plan->skippedDuplicate;
       continue;
     }
-    MakeUnique(name.str(), userName.str(), names, &unique);
+    PlannedRecords::Name parts;
+    MakeUnique(name.str(), userName.str(), taken, &parts, &unique);
     if (unique.str() != name.str()) ++plan->renamed;
-    const VaultRecord& added =
-        plan->add.Add(unique.data(), unique.size(), userName.data(), userName.size(), password.data(), password.size());
-    names.insert(added.name);
-    accounts.emplace(AccountKey{added.userName, added.password}, added.name);
 
     bool notes = false;
     for (int column : columns.notes) notes = notes || !TrimWhiteSpace(FieldOf(table, row, column)).empty();
     if (notes) ++plan->droppedNotes;
     if (!url.empty() && !nameFromUrl) ++plan->droppedUrls;
     if (!TrimWhiteSpace(FieldOf(table, row, columns.oneTimePassword)).empty()) ++plan->droppedOneTimePasswords;
+
+    // Last, for the fields of the row are not read again.
+    parts.fallback = fallback;
+    if (!fallback) parts.base = texts.Put(nameField, name);
+    const PlannedRecords::Span userNameKept = texts.Put(userNameField, userName);
+    const PlannedRecords::Span passwordKept = texts.Put(passwordField, password);
+    const auto added = static_cast<std::uint32_t>(stored.size() + add.size());
+    add.Add(parts, userNameKept, passwordKept);
+    names.Add(HashOf(unique.str()), added);
+    accounts.Add(account, added);
   }
   return CsvProblem{};
+}
+
+}  // namespace
+
+CsvProblem PlanCsvImport(const CsvTable& table, const std::vector<VaultRecord>& stored, const std::string& fallbackName,
+                         CsvImportPlan* plan) {
+  *plan = CsvImportPlan();
+  return PlanRows(table, nullptr, stored, fallbackName, plan);
 }
 
 CsvProblem PlanCsvImport(const SecretBytes& bytes, const std::vector<VaultRecord>& stored,
@@ -291,7 +357,9 @@ CsvProblem PlanCsvImport(const SecretBytes& bytes, const std::vector<VaultRecord
   CsvTable table;
   const CsvProblem parsed = ParseCsv(&text, &table);  // parsed in place: no second copy
   if (!parsed.ok()) return parsed;
-  const CsvProblem planned = PlanCsvImport(table, stored, fallbackName, plan);
+  // The shaped texts are written over the table's, which the plan keeps.
+  const CsvProblem planned = PlanRows(table, &table, stored, fallbackName, plan);
+  if (planned.ok()) plan->add.SetTexts(table.TakeText());
   plan->encoding = encoding;
   return planned;
 }

@@ -9,7 +9,7 @@
 //   CsvImportPlan plan;
 //   if (p.ok()) p = PlanCsvImport(bytes, stored.records(), automaticName, &plan);
 //   ... ask with plan's counts ...
-//   StoreImportedRecords(plan.add.records());   // (csv_store.h), all or nothing
+//   StorePlannedRecords(plan.add);        // (csv_store.h), all or nothing
 //
 // Every text on the way (bytes, decoded text, parsed fields, planned
 // records) lives in an owner that wipes it when it is let go.
@@ -18,6 +18,7 @@
 #include "store/csv_table.h"
 #include "store/csv_text.h"
 #include "store/new_vault.h"
+#include "store/planned_records.h"
 #include "store/record_text_rules.h"
 #include "store/secret_buffers.h"
 
@@ -72,7 +73,7 @@ CsvProblem FindCsvColumns(const CsvTable& table, CsvColumns* columns);
 // whose name is taken gets its user name after the name, "ovh.com (bob)",
 // and where that is taken too a number, "ovh.com (bob) (2)".
 struct CsvImportPlan {
-  SecretRecords add;                          // the records to store, in the file's order (row id 0)
+  PlannedRecords add;                         // the records to store, in the file's order
   CsvEncoding encoding = CsvEncoding::kUtf8;  // what the file was read in
 
   int rows = 0;              // records read below the header (empty lines not counted)

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <new>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -44,20 +45,34 @@ bool ReadStoreRecords(SecretRecords* records) {
 
 bool LastFailureWasBusy() { return UnreadableNow(LastResultCode()); }
 
-bool StoreImportedRecords(const std::vector<VaultRecord>& records) {
-  if (records.empty()) return true;
+namespace {
+
+// Copies text into to, wiping first what to held where to must grow (a
+// longer text than it has room for would leave the old block unwiped).
+void AssignInPlace(std::string_view text, std::string* to) {
+  if (text.size() > to->capacity()) {
+    WipeString(*to);
+    std::string larger;
+    larger.reserve(text.size());
+    to->swap(larger);
+  }
+  to->assign(text.data(), text.size());
+}
+
+// Stores count records in one transaction; record(i, params) puts record
+// i's three texts into params (with AssignInPlace: a list initialiser would
+// leave copies behind).
+template <typename Texts>
+bool StoreInOneStep(std::size_t count, Texts record) {
+  if (count == 0) return true;
   // Written at once: no other connection can slip a change in between.
   if (!ExecStatement("BEGIN IMMEDIATE")) return false;
   bool ok = true;
   std::vector<std::string> params;
   try {
     params.resize(3);
-    for (std::size_t i = 0; ok && i < records.size(); ++i) {
-      const VaultRecord& r = records[i];
-      // Copied into place (a list initialiser would leave copies behind).
-      params[0].assign(r.name);
-      params[1].assign(r.userName);
-      params[2].assign(r.password);
+    for (std::size_t i = 0; ok && i < count; ++i) {
+      record(i, &params);
       ok = ExecStatement("insert into password(passwordname,username,password) values(?1,?2,?3)", params);
     }
   } catch (const std::bad_alloc&) {
@@ -71,6 +86,26 @@ bool StoreImportedRecords(const std::vector<VaultRecord>& records) {
   // A failed commit may have rolled back by itself; this then fails, silently.
   if (!ok) QueryStatement("ROLLBACK", {}, IgnoreRow, nullptr);
   return ok;
+}
+
+}  // namespace
+
+bool StoreImportedRecords(const std::vector<VaultRecord>& records) {
+  return StoreInOneStep(records.size(), [&](std::size_t i, std::vector<std::string>* params) {
+    AssignInPlace(records[i].name, &(*params)[0]);
+    AssignInPlace(records[i].userName, &(*params)[1]);
+    AssignInPlace(records[i].password, &(*params)[2]);
+  });
+}
+
+bool StorePlannedRecords(const PlannedRecords& records) {
+  SecretBytes name;  // put together, wiped when it goes
+  return StoreInOneStep(records.size(), [&](std::size_t i, std::vector<std::string>* params) {
+    records.NameOf(i, &name);
+    AssignInPlace(name.str(), &(*params)[0]);
+    AssignInPlace(records.UserName(i), &(*params)[1]);
+    AssignInPlace(records.Password(i), &(*params)[2]);
+  });
 }
 
 CsvExportOutcome ExportVaultCsv(const std::string& path, int* records, const UnfinishedFileNotes* notes,

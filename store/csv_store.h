@@ -4,6 +4,7 @@
 #pragma once
 
 #include "store/new_vault.h"
+#include "store/planned_records.h"
 #include "store/secret_buffers.h"
 
 #include <vector>
@@ -26,3 +27,6 @@ bool LastFailureWasBusy();
 // when all were stored; an empty list stores nothing and succeeds. Out of
 // memory it rolls back, wipes its copies and throws std::bad_alloc.
 bool StoreImportedRecords(const std::vector<VaultRecord>& records);
+
+// The same for the records an import planned.
+bool StorePlannedRecords(const PlannedRecords& records);

@@ -22,6 +22,17 @@ void CsvTable::Clear() {
   starts_.clear();
 }
 
+void CsvTable::Overwrite(std::size_t offset, const char* bytes, std::size_t count) {
+  std::memcpy(text_.MutableData() + offset, bytes, count);
+}
+
+SecretBytes CsvTable::TakeText() {
+  SecretBytes text = std::move(text_);
+  Clear();
+  rows_ = std::vector<Row>();  // the memory goes with the rows
+  return text;
+}
+
 std::string_view CsvTable::Field(std::size_t row, std::size_t i) const {
   const Row& r = rows_[row];
   if (i >= r.fieldCount) return std::string_view();
@@ -118,5 +129,6 @@ CsvProblem ParseCsv(SecretBytes* source, CsvTable* table) {
     table->rows_.push_back(row);
   }
   buffer.Truncate(w);
+  table->rows_.shrink_to_fit();  // offsets and lines only: nothing to wipe
   return CsvProblem{};
 }

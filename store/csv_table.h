@@ -60,6 +60,16 @@ class CsvTable {
   // The line on which the row begins.
   int Line(std::size_t row) const { return rows_[row].line; }
 
+  // Where a field's text (a view that Field gave) begins in the buffer.
+  std::size_t OffsetOf(std::string_view field) const { return static_cast<std::size_t>(field.data() - text_.data()); }
+  // The buffer's bytes: every field's text, each ended by a NUL.
+  const char* TextData() const { return text_.data(); }
+  // Writes count bytes (no NUL among them) over the buffer at offset, within
+  // one field: a field's text shaped in place, never longer than it was.
+  void Overwrite(std::size_t offset, const char* bytes, std::size_t count);
+  // Hands the buffer over; the table is empty afterwards.
+  SecretBytes TakeText();
+
  private:
   friend CsvProblem ParseCsv(SecretBytes* text, CsvTable* table);
   struct Row {

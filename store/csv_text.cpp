@@ -10,6 +10,7 @@
 #include <windows.h>
 #else
 #include <iconv.h>
+#include <cerrno>
 #endif
 
 namespace {
@@ -38,10 +39,11 @@ void AppendUtf8(SecretBytes* text, unsigned long c) {
   SecureWipe(out, sizeof out);
 }
 
-// UTF-16 code units, two bytes each in the given order, to UTF-8.
-bool DecodeUtf16(const unsigned char* bytes, std::size_t count, bool bigEndian, SecretBytes* text) {
+// Walks UTF-16 code units, two bytes each in the given order, handing each
+// character to put; false at a NUL, an unpaired surrogate or an odd count.
+template <typename Put>
+bool ForEachUtf16Char(const unsigned char* bytes, std::size_t count, bool bigEndian, Put put) {
   if (count % 2 != 0) return false;
-  text->Reserve(count / 2 * 3);
   for (std::size_t i = 0; i < count; i += 2) {
     unsigned long c = bigEndian ? (bytes[i] << 8 | bytes[i + 1]) : (bytes[i + 1] << 8 | bytes[i]);
     if (c == 0 || (c >= 0xDC00 && c <= 0xDFFF)) return false;
@@ -52,9 +54,46 @@ bool DecodeUtf16(const unsigned char* bytes, std::size_t count, bool bigEndian, 
       c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
       i += 2;
     }
-    AppendUtf8(text, c);
+    put(c);
   }
   return true;
+}
+
+std::size_t Utf8Size(unsigned long c) { return c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4; }
+
+// UTF-16 to UTF-8, appended to text after room for exactly what it adds is
+// made: a first pass counts it.
+bool DecodeUtf16(const unsigned char* bytes, std::size_t count, bool bigEndian, SecretBytes* text) {
+  std::size_t size = 0;
+  if (!ForEachUtf16Char(bytes, count, bigEndian, [&](unsigned long c) { size += Utf8Size(c); })) return false;
+  text->Reserve(text->size() + size);
+  return ForEachUtf16Char(bytes, count, bigEndian, [&](unsigned long c) { AppendUtf8(text, c); });
+}
+
+bool IsDigitByte(unsigned char b) { return b >= 0x30 && b <= 0x39; }
+bool IsLeadByte(unsigned char b) { return b >= 0x81 && b <= 0xFE; }
+
+// How many bytes of UTF-8 GB18030 text takes at the most: a one-byte
+// character one, a two-byte one three, a four-byte one four. (So room is
+// made once, at about the size the text will have: Chinese text grows by
+// half.)
+std::size_t Gb18030Utf8Bound(const char* bytes, std::size_t count) {
+  const unsigned char* b = reinterpret_cast<const unsigned char*>(bytes);
+  std::size_t size = 0;
+  std::size_t i = 0;
+  while (i < count) {
+    if (!IsLeadByte(b[i]) || i + 1 >= count) {
+      size += 1;
+      i += 1;
+    } else if (IsDigitByte(b[i + 1])) {
+      size += 4;
+      i += 4;
+    } else {
+      size += 3;
+      i += 2;
+    }
+  }
+  return size;
 }
 
 #ifdef _WIN32
@@ -77,9 +116,6 @@ bool DecodeCodePage(UINT codePage, const char* bytes, std::size_t count, SecretB
   SecureWipe(wide.data(), wide.size() * sizeof(wchar_t));
   return ok;
 }
-
-bool IsDigitByte(unsigned char b) { return b >= 0x30 && b <= 0x39; }
-bool IsLeadByte(unsigned char b) { return b >= 0x81 && b <= 0xFE; }
 
 // Where the platform lacks code page 54936 (Wine does): the one- and
 // two-byte characters through code page 936, the four-byte ones within the
@@ -118,6 +154,7 @@ bool DecodeGb18030OnOurOwn(const char* bytes, std::size_t count, SecretBytes* te
 }
 
 bool DecodeGb18030(const char* bytes, std::size_t count, SecretBytes* text) {
+  text->Reserve(Gb18030Utf8Bound(bytes, count));
   if (::IsValidCodePage(kGb18030CodePage)) return DecodeCodePage(kGb18030CodePage, bytes, count, text);
   return DecodeGb18030OnOurOwn(bytes, count, text);
 }
@@ -127,16 +164,22 @@ bool DecodeGb18030(const char* bytes, std::size_t count, SecretBytes* text) {
 bool DecodeGb18030(const char* bytes, std::size_t count, SecretBytes* text) {
   iconv_t converter = ::iconv_open("UTF-8", "GB18030");
   if (converter == reinterpret_cast<iconv_t>(-1)) return false;
-  // A GB18030 character of n bytes takes at most n + 1 bytes of UTF-8.
-  std::vector<char> out(count * 2 + 4);
+  text->Reserve(Gb18030Utf8Bound(bytes, count));
+  // Converted a piece at a time, straight onto the text.
+  std::vector<char> piece(1 << 16);
   char* in = const_cast<char*>(bytes);
   std::size_t inLeft = count;
-  char* put = out.data();
-  std::size_t outLeft = out.size();
-  const bool ok = ::iconv(converter, &in, &inLeft, &put, &outLeft) != static_cast<std::size_t>(-1) && inLeft == 0;
+  bool ok = true;
+  while (ok && inLeft > 0) {
+    char* put = piece.data();
+    std::size_t outLeft = piece.size();
+    const bool stopped = ::iconv(converter, &in, &inLeft, &put, &outLeft) == static_cast<std::size_t>(-1);
+    const int error = errno;
+    text->Append(piece.data(), piece.size() - outLeft);
+    ok = !stopped || (error == E2BIG && put != piece.data());
+  }
   ::iconv_close(converter);
-  if (ok) text->Append(out.data(), out.size() - outLeft);
-  SecureWipe(out.data(), out.size());
+  SecureWipe(piece.data(), piece.size());
   return ok;
 }
 

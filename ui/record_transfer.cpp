@@ -92,8 +92,9 @@ CString MissingColumns(const SecretBytes& bytes) {
 // The lines that tell how the file was read: its encoding and the first
 // record's name.
 CString ReadAsLines(const CsvImportPlan& plan) {
-  const VaultRecord& first = plan.add[0];
-  const CString name = QuoteRecordText(Wide(first.name));
+  SecretBytes first;
+  plan.add.NameOf(0, &first);
+  const CString name = QuoteRecordText(Wide(first.str()));
   CString lines;
   lines.Format(kImportReadAsFormat, Wide(CsvEncodingName(plan.encoding)).GetString(), name.GetString());
   return lines;
@@ -241,7 +242,7 @@ void CRecordTransfer::ImportFile(CVaultWindow& window, const CString& path, bool
     AfxMessageBox(kImportWritingStoppedMessage, kNotice);
     return;
   }
-  const bool done = StoreImportedRecords(plan.add.records());
+  const bool done = StorePlannedRecords(plan.add);
   *stored = done;
   const int added = static_cast<int>(plan.add.size());
   plan.add.Clear();

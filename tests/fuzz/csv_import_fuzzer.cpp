@@ -111,7 +111,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   check(plan.rows >= 0 && static_cast<std::size_t>(plan.rows) <= kMaxCsvRecords, "the rows counted");
   check(static_cast<std::size_t>(plan.rows) == plan.add.size() + static_cast<std::size_t>(skipped),
         "rows added and skipped do not add up");
-  for (const VaultRecord& r : plan.add.records()) {
+  SecretRecords added;
+  plan.add.CopyTo(&added);
+  for (const VaultRecord& r : added.records()) {
     check(!r.name.empty(), "a record without a name");
     check(Utf16Length(r.name) <= kMaxCsvCellUnits && Utf16Length(r.userName) <= kMaxCsvCellUnits &&
               Utf16Length(r.password) <= kMaxCsvCellUnits,
@@ -119,11 +121,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   // Stored after what the vault held, then taken out again.
-  check(StoreImportedRecords(plan.add.records()), "storing the plan");
+  check(StorePlannedRecords(plan.add), "storing the plan");
   SecretRecords after;
   check(ReadStoreRecords(&after), "reading the filled vault");
   std::vector<VaultRecord> expected = kVault;
-  expected.insert(expected.end(), plan.add.records().begin(), plan.add.records().end());
+  expected.insert(expected.end(), added.records().begin(), added.records().end());
   check(sameRecords(after.records(), expected), "the vault after the store");
   CsvImportPlan again;
   check(PlanCsvImport(bytes, after.records(), kFallback, &again).ok(), "planning the file again");
@@ -132,9 +134,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // Export, then import into an empty vault: the same records.
   SecretBytes exported;
-  BuildCsvExport(plan.add.records(), &exported);
+  BuildCsvExport(added.records(), &exported);
   CsvImportPlan back;
   check(PlanCsvImport(exported, {}, kFallback, &back).ok(), "planning the export");
-  check(sameRecords(back.add.records(), plan.add.records()), "the export imports into other records");
+  SecretRecords backAdded;
+  back.add.CopyTo(&backAdded);
+  check(sameRecords(backAdded.records(), added.records()), "the export imports into other records");
   return 0;
 }

@@ -29,6 +29,12 @@ std::vector<Rec> RecsOf(const SecretRecords& records) {
   return recs;
 }
 
+std::vector<Rec> RecsOf(const PlannedRecords& planned) {
+  SecretRecords records;
+  planned.CopyTo(&records);
+  return RecsOf(records);
+}
+
 std::vector<VaultRecord> Stored(const std::vector<Rec>& recs) {
   std::vector<VaultRecord> stored;
   for (const Rec& r : recs) stored.push_back(VaultRecord{0, r.name, r.user, r.password});
@@ -264,7 +270,9 @@ TEST(ImportPlanTest, TheSameFileTwiceAddsNothingTheSecondTime) {
   ASSERT_TRUE(Plan(file, {{"ovh.com", "stored", "s"}}, &first).ok());
   ASSERT_EQ(8u, first.add.size());
   std::vector<VaultRecord> vault = Stored({{"ovh.com", "stored", "s"}});
-  vault.insert(vault.end(), first.add.records().begin(), first.add.records().end());
+  SecretRecords added;
+  first.add.CopyTo(&added);
+  vault.insert(vault.end(), added.records().begin(), added.records().end());
   CsvImportPlan second;
   ASSERT_TRUE(PlanCsvImport(BytesOf(file), vault, kFallback, &second).ok());
   EXPECT_EQ(0u, second.add.size());
@@ -300,13 +308,50 @@ TEST(ImportPlanTest, TakenNamesAreMadeUnique) {
   EXPECT_EQ(7, plan.renamed);
 }
 
+// Planned from the bytes, the texts of the records added are shaped over
+// the file's own; from a table parsed before, they are copied. Either way
+// later rows are compared with the shaped texts: the same records.
+TEST(ImportPlanTest, ATableParsedBeforePlansAsTheBytesDo) {
+  const std::string file =
+      "name,url,username,password,note\r\n"
+      "\" two\r\nlines \",,\"  bob\nsmith \",pw,\r\n"
+      "two lines,,bob smith,pw,\r\n"
+      " two lines ,, bob smith ,other,\r\n"
+      ",https://a.example/x,u,p,\r\n"
+      ",https://a.example/y,u,p,\r\n"
+      ",https://a.example/z,u,q,\r\n"
+      ",,u,q,\r\n,,u,r,\r\n,,u,s,\r\n,,u,r,\r\n"
+      "https://b.example/,,u,p,\r\n";
+  const std::vector<Rec> expected = {{"two lines", "bob smith", "pw"},
+                                     {"two lines (bob smith)", "bob smith", "other"},
+                                     {"a.example", "u", "p"},
+                                     {"a.example (u)", "u", "q"},
+                                     {kFallback, "u", "q"},
+                                     {kFallback + " (u)", "u", "r"},
+                                     {kFallback + " (u) (2)", "u", "s"},
+                                     {"b.example", "u", "p"}};
+  CsvImportPlan fromBytes;
+  ASSERT_TRUE(Plan(file, {}, &fromBytes).ok());
+  EXPECT_EQ(expected, RecsOf(fromBytes.add));
+  CsvTable table;
+  ASSERT_TRUE(ParseCsv(file.data(), file.size(), &table).ok());
+  CsvImportPlan fromTable;
+  ASSERT_TRUE(PlanCsvImport(table, {}, kFallback, &fromTable).ok());
+  EXPECT_EQ(expected, RecsOf(fromTable.add));
+  for (const CsvImportPlan* plan : {&fromBytes, &fromTable}) {
+    // rows, empty, duplicate, too long, notes, URLs, one-time passwords
+    EXPECT_EQ((Counts{11, 0, 3, 0, 0, 0, 0}), CountsOf(*plan));
+    EXPECT_EQ(4, plan->renamed);
+  }
+}
+
 // A long name made unique still fits a cell.
 TEST(ImportPlanTest, AUniqueNameKeepsWithinACell) {
   const std::string name(1000, 'n');
   CsvImportPlan plan;
   ASSERT_TRUE(Plan("name,username,password\n" + name + ",u,p\n", {{name, "x", "y"}}, &plan).ok());
   ASSERT_EQ(1u, plan.add.size());
-  EXPECT_EQ(std::string(996, 'n') + " (2)", plan.add[0].name);
+  EXPECT_EQ(std::string(996, 'n') + " (2)", RecsOf(plan.add)[0].name);
 }
 
 // Every text is shaped as a typed one, the password excepted; names made
@@ -367,6 +412,7 @@ TEST(UrlHostTest, TakesTheHostOfEachKindOfUrl) {
       {"http://accounts\u3000example.org/", ""},
       {"bank\u3000example.cn", ""},
       {"https://example.com\u3000/", "example.com"},
+      {"https:// (pw2)", ""},
       {"example.com", "example.com"},
       {"example.com:8080", "example.com"},
       {"example.com?x=1", "example.com"},

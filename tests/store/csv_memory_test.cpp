@@ -74,6 +74,35 @@ TEST_F(CsvMemoryTest, StoringRunsOutPartWayThenNothingIsStoredAndNoCopyIsLeft) {
   EXPECT_EQ(4u, StoredCount());
 }
 
+// The plan's texts, shaped over the file's own, and every name it puts
+// together on the way (to compare, to store) are wiped when they go.
+TEST_F(CsvMemoryTest, APlanStoredAndLetGoLeavesNoCopy) {
+  Open({{"site", "someone", "p"}});
+  const std::string secret = "\"" + kSecret + "\"";  // it holds a comma
+  const std::string file = "name,username,password\nsite,\" " + kSecret + " \"," + secret + "\nsite," + secret +
+                           ",other\n\"two\nlines\"," + secret + ",p\n";
+  {
+    FreedCopies copies(kSecret);
+    {
+      SecretBytes bytes;
+      bytes.Append(file.data(), file.size());
+      SecretRecords stored;
+      ASSERT_TRUE(ReadStoreRecords(&stored));
+      CsvImportPlan plan;
+      ASSERT_TRUE(PlanCsvImport(bytes, stored.records(), "fallback", &plan).ok());
+      ASSERT_EQ(3u, plan.add.size());
+      EXPECT_TRUE(StorePlannedRecords(plan.add));
+    }
+    EXPECT_EQ(0, copies.count());
+  }
+  SecretRecords stored;
+  ASSERT_TRUE(ReadStoreRecords(&stored));
+  ASSERT_EQ(4u, stored.size());
+  EXPECT_EQ("site (" + kSecret + ")", stored[1].name);
+  EXPECT_EQ("site (" + kSecret + ") (2)", stored[2].name);
+  EXPECT_EQ("two lines", stored[3].name);
+}
+
 TEST_F(CsvMemoryTest, ReadingTheVaultRunsOutThenItHoldsNothingAndTheFileIsFree) {
   std::vector<Record> records = sampleRecords(3);
   records[0].password = kSecret;

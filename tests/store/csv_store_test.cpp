@@ -163,9 +163,11 @@ TEST_F(CsvStoreTest, AnExportHoldsEveryRecordAndReplacesTheFileChosen) {
     if (r.password.size() <= kMaxCsvCellUnits) fitting.push_back(r);
   }
   EXPECT_EQ(static_cast<int>(stored.size() - fitting.size()), plan.skippedTooLong);
-  ASSERT_EQ(fitting.size(), plan.add.size());
+  SecretRecords added;
+  plan.add.CopyTo(&added);
+  ASSERT_EQ(fitting.size(), added.size());
   for (std::size_t i = 0; i < fitting.size(); ++i) {
-    EXPECT_EQ(fitting[i], (Record{plan.add[i].name, plan.add[i].userName, plan.add[i].password}));
+    EXPECT_EQ(fitting[i], (Record{added[i].name, added[i].userName, added[i].password}));
   }
 }
 

@@ -221,6 +221,40 @@ TEST(Gb18030BmpTest, EveryCodeAsIconvDecodesIt) {
 }
 #endif
 
+// The first line of a fixture, and the rest.
+std::string HeaderOf(const std::string& text) { return text.substr(0, text.find('\n') + 1); }
+std::string RecordsOf(const std::string& text) { return text.substr(text.find('\n') + 1); }
+
+std::string Repeated(const std::string& text, int times) {
+  std::string all;
+  for (int i = 0; i < times; ++i) all += text;
+  return all;
+}
+
+// A file far longer than the pieces a decoder works in (its characters of
+// one, two and four bytes falling on every boundary) gives the text of its
+// lines one after the other.
+TEST(DecodeLongTest, ALongFileGivesTheTextOfItsLines) {
+  const int times = 20000;
+  const std::string expected = HeaderOf(kText) + Repeated(RecordsOf(kText), times);
+  const std::string expectedFour = HeaderOf(kFourBytesText) + Repeated(RecordsOf(kFourBytesText), times);
+  const std::string mark16 = "\xFF\xFE";
+  const std::u16string header16 = kText16.substr(0, kText16.find(u'\n') + 1);
+  const std::u16string records16 = kText16.substr(kText16.find(u'\n') + 1);
+  std::u16string long16 = header16;
+  for (int i = 0; i < times; ++i) long16 += records16;
+  const std::pair<std::string, const std::string*> cases[] = {
+      {HeaderOf(kGb18030) + Repeated(RecordsOf(kGb18030), times), &expected},
+      {HeaderOf(kGb18030FourBytes) + Repeated(RecordsOf(kGb18030FourBytes), times), &expectedFour},
+      {mark16 + Utf16Bytes(long16, false), &expected},
+  };
+  for (const auto& c : cases) {
+    SecretBytes text;
+    ASSERT_TRUE(DecodeCsvBytes(c.first.data(), c.first.size(), &text));
+    EXPECT_TRUE(text.str() == *c.second) << text.size() << " bytes, not " << c.second->size();
+  }
+}
+
 TEST(Utf8Test, CountsUtf16CodeUnits) {
   EXPECT_EQ(0u, Utf16Length(""));
   EXPECT_EQ(3u, Utf16Length("abc"));
