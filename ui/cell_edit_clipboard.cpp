@@ -10,6 +10,7 @@
 #include "ui/clipboard_guard.h"
 #include "ui/record_texts.h"
 #include "ui/secret_text.h"
+#include "ui/ui_texts.h"
 
 namespace {
 

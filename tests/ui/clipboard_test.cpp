@@ -7,6 +7,7 @@
 #include "ui/clipboard_guard.h"
 #include "ui/record_texts.h"
 #include "ui/ui_fixture.h"
+#include "ui/ui_texts.h"
 #include "ui/vault_dlg.h"
 
 #include <functional>

@@ -4,6 +4,7 @@
 // editor afterwards.
 #include "ui/password_generator.h"
 #include "ui/record_texts.h"
+#include "ui/ui_texts.h"
 #include "ui/vault_window_run.h"
 #include "ui/vault_window_view.h"
 

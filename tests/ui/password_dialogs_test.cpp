@@ -11,6 +11,7 @@
 #include "ui/record_texts.h"
 #include "ui/set_password_dlg.h"
 #include "ui/ui_fixture.h"
+#include "ui/ui_texts.h"
 #include "ui/when_ready.h"
 #include "zarvik_settings.h"
 

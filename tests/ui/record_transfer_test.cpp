@@ -11,6 +11,7 @@
 #include "ui/export_password_dlg.h"
 #include "ui/read_failure.h"
 #include "ui/record_texts.h"
+#include "ui/ui_texts.h"
 #include "ui/unfinished_exports.h"
 #include "ui/user_settings.h"
 #include "ui/vault_window_run.h"

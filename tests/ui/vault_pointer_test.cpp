@@ -7,6 +7,7 @@
 // 144 DPI.
 #include "ui/dpi_scale.h"
 #include "ui/record_texts.h"
+#include "ui/ui_texts.h"
 #include "ui/vault_window_run.h"
 #include "ui/vault_window_view.h"
 
