@@ -6,7 +6,6 @@
 #include "store/password_store.h"
 #include "store/vault_globals.h"
 #include "ui/password_entry.h"
-#include "ui/record_texts.h"
 #include "ui/secret_text.h"
 #include "ui/ui_texts.h"
 #include "zarvik_settings.h"
