@@ -1,7 +1,8 @@
-// Every text the windows, dialogs and controls show that their dialog
-// templates (res/zarvik.rc) do not hold: message boxes, questions, status
-// lines, menu entries added in code, captions and column headings, and the
-// formats they are made from. Grouped by the window or command that shows
+// Every text the windows, dialogs and controls show that the resources
+// (res/zarvik.rc: the dialog templates, the two context menus, the about
+// entry's string) do not hold: message boxes, questions, status lines, menu
+// entries added in code, captions and column headings, and the formats they
+// are made from. Grouped by the window or command that shows
 // them. A %d or %s in a text is filled in where it is shown, in the order
 // its comment gives.
 #pragma once
