@@ -3,7 +3,9 @@
 # (96 and 144 DPI): the program runs in the project's run prefix with AppData
 # pointed at a throwaway folder, and xdotool clicks and types as a person
 # would. Before each input the script asks window_probe (from outside the
-# program) where the part to click stands; before each shot it waits, for a
+# program) where the part to click stands, and waits until the window is
+# active and the keyboard focus where the input must go; typed text is read
+# back and typed again when it did not come. Before each shot it waits, for a
 # bounded time, until the probe finds the state the picture's caption
 # names, and it stops with a clear line when that state does not come.
 # Writes docs/*.png (the 150 % pictures end in -150), each cropped to the
@@ -65,24 +67,8 @@ trap cleanup EXIT
 start_xvfb -screen 0 1600x1200x24
 
 fail() { echo "docs-screenshots: $*" >&2; exit 1; }
-probe() { wine "$probe_exe" "$@" 2>/dev/null | tr -d '\r'; }
-# Polls the probe until the state holds, for up to <seconds>: holds <seconds>
-# <probe arguments>. Prints what the probe printed last.
-holds() {
-  local out end=$((SECONDS + $1))
-  shift
-  while true; do
-    if out=$(probe "$@"); then
-      printf '%s\n' "$out"
-      return 0
-    fi
-    if [ $SECONDS -ge $end ]; then
-      printf '%s\n' "$out"
-      return 1
-    fi
-    sleep 0.3
-  done
-}
+INPUT_PROBE=$probe_exe INPUT_SECONDS=30 INPUT_NAME=docs-screenshots
+. "$here/input-lib.sh"
 # The same, failing after 30 seconds: await <what it is> <probe arguments>.
 # (Assign what it prints: a failure inside a command's argument would not stop the script.)
 await() {
@@ -99,14 +85,15 @@ gone() {
     sleep 0.3
   done
 }
-# A left click in the middle of the part the probe names.
+# A left click in the middle of the part the probe names, once its window
+# is active.
 click() {
   local point
+  if [ "$1" = control ]; then focused "$2" any; else focused "$main" any; fi
   point=$(await "the place to click ($*)" point "$@")
   xdotool mousemove ${point% *} ${point#* } click 1
   xdotool mousemove 2 2
 }
-keys() { xdotool key --delay 80 "$@"; }
 typed() { xdotool type --delay 40 "$1"; }
 # Types the text into the open cell (row, column) piece by piece: a run of
 # ASCII characters at once, any other character alone (xdotool types those
@@ -161,22 +148,23 @@ reg_set "${setting_keys[2]}" LogPixels REG_DWORD 96
 start 1600x1200
 dialog=$(await "the set-password dialog" window 设置登录密码)
 shot set-password "$dialog"
-click control 设置登录密码 1006; typed 'secret1'
-click control 设置登录密码 1007; typed 'secret1'; keys Return
+click control 设置登录密码 1006; type_into 设置登录密码 1006 secret1
+click control 设置登录密码 1007; type_into 设置登录密码 1007 secret1
+press 设置登录密码 1007 Return
 await "the main window" window "$main" >/dev/null
 i=0
 for record in "${records[@]}"; do
   IFS='|' read -r name user password <<<"$record"
   click button 1005
   await "the new record's name cell open" editor $i 0 >/dev/null
-  enter $i 0 "$name"; keys Tab
+  enter $i 0 "$name"; press "$main" any Tab
   await "the new record's user name cell open" editor $i 1 >/dev/null
-  enter $i 1 "$user"; keys Tab
+  enter $i 1 "$user"; press "$main" any Tab
   await "the new record's password cell open" editor $i 2 >/dev/null
-  enter $i 2 "$password"; keys Return
+  enter $i 2 "$password"; press "$main" any Return
   i=$((i + 1))
 done
-keys Escape                  # leave the main window: the program ends
+press "$main" any Escape    # leave the main window: the program ends
 gone "$main"
 timeout 120 wineserver -w 2>/dev/null || true
 
@@ -188,33 +176,35 @@ for dpi in ${ZARVIK_SHOT_DPIS:-96 144}; do
   login=$(await "the login dialog" window 竹影保险箱登录)
   shot login "$login"
   # A wrong password first: the line under the button tells the wait.
-  click control 竹影保险箱登录 1002; typed 'secret2'; keys Return
+  click control 竹影保险箱登录 1002; type_into 竹影保险箱登录 1002 secret2
+  press 竹影保险箱登录 1002 Return
   await "the line after a wrong password" control 竹影保险箱登录 1018 "密码错误，请等待1秒后重试，还可以尝试6次。" >/dev/null
   shot login-wrong-password "$login"
   # When the wait ends the rejected text is selected in the field again.
   await "the password field after the wait" control 竹影保险箱登录 1002 >/dev/null
-  typed 'secret1'; keys Return
+  type_into 竹影保险箱登录 1002 secret1; press 竹影保险箱登录 1002 Return
   window=$(await "the main window" window "$main")
   await "the records in store order" keyword "" >/dev/null
   shot main-window "$window"
 
   click search
-  typed 'MAIL'                 # capitals find the names with "mail" in any case
+  type_into "$main" 1000 MAIL  # capitals find the names with "mail" in any case
   await "the names with \"mail\" first under the keyword MAIL" keyword MAIL
   shot main-window-keyword "$window"
-  keys BackSpace BackSpace BackSpace BackSpace
+  press "$main" 1000 BackSpace BackSpace BackSpace BackSpace
   await "the cleared search field" keyword "" >/dev/null
 
   # A masked cell opens with its stored value; a change is confirmed first.
   click cell 0 2
   await "the first record's password open" editor 0 2
   shot edit-cell "$window"
-  enter 0 2 'Bank-2025!'; keys Return
+  enter 0 2 'Bank-2025!'; press "$main" any Return
   box=$(await "the question before the change" box '确认修改"Bank-2024!"到"Bank-2025!"么?')
   shot confirm-change "$window" "$box"
-  keys n                       # No: the stored password stays
+  press zarvik any n           # No: the stored password stays
   gone zarvik
-  keys Escape                  # Enter had moved the editor on to the next row
+  press "$main" any Escape    # Enter had moved the editor on to the next row
+  await "the editor closed" editor none >/dev/null
 
   # The password cell's own menu, with 生成随机密码.
   click cell 0 2
@@ -223,25 +213,30 @@ for dpi in ${ZARVIK_SHOT_DPIS:-96 144}; do
   xdotool mousemove ${point% *} ${point#* } click 3
   menu=$(await "the password cell's menu" menu)
   shot edit-cell-menu "$window" "$menu"
-  keys Escape Escape
+  xdotool key Escape          # the menu closes, then the cell
+  await "the menu closed" menu none >/dev/null
+  press "$main" any Escape
+  await "the editor closed" editor none >/dev/null
 
   click button 1005            # the new-record row, last, its name open
   await "the new-record row's name open" editor ${#records[@]} 0 >/dev/null
   shot main-window-new-record "$window"
-  keys Escape
+  press "$main" any Escape
+  await "the editor closed" editor none >/dev/null
 
   click button 1010
   dialog=$(await "the change-password dialog" window 修改登录密码)
   shot change-password "$window" "$dialog"
-  keys Escape
+  press 修改登录密码 any Escape
   gone 修改登录密码
   click button 1015
   dialog=$(await "the about box" window 关于竹影保险箱)
   shot about "$window" "$dialog"
-  keys Escape
+  press 关于竹影保险箱 any Escape
   gone 关于竹影保险箱
 
   # The window grows by its lower right corner, dragged as a person drags it.
+  focused "$main" any
   read -r w h x y < <(tr 'x+' '  ' <<<"$window")
   xdotool mousemove $((x + w - 3)) $((y + h - 3)) mousedown 1
   xdotool mousemove $((x + w + 240)) $((y + h + 200)) mouseup 1
@@ -255,7 +250,7 @@ for dpi in ${ZARVIK_SHOT_DPIS:-96 144}; do
   [ "$grown" != "$window" ] || fail "the main window did not grow within 30 s"
   sleep 1  # the drag's last sizes
   shot main-window-large "$(probe window "$main")"
-  keys Escape                  # the main window ends, and the program
+  press "$main" any Escape    # the main window ends, and the program
   gone "$main"
   timeout 120 wineserver -w 2>/dev/null || true
 done
@@ -273,24 +268,30 @@ printf '%s\r\n' 'name,url,username,password,note' \
   '12306,https://www.12306.cn/,zhangsan12306,train-go-1,' >"$data/chrome-passwords.csv"
 start 1600x1200
 await "the login dialog" window 竹影保险箱登录 >/dev/null
-click control 竹影保险箱登录 1002; typed 'secret1'; keys Return
+click control 竹影保险箱登录 1002; type_into 竹影保险箱登录 1002 secret1
+press 竹影保险箱登录 1002 Return
 window=$(await "the main window" window "$main")
 await "the records in store order" keyword "" >/dev/null
-keys alt+space i             # the system menu's 导入记录
+press "$main" any alt+space  # the system menu, then its 导入记录
+await "the system menu" menu >/dev/null
+xdotool key i
 await "the open-file dialog" window 导入记录 >/dev/null
-typed "C:\\$(basename "$data")\\chrome-passwords.csv"; keys Return
+type_into 导入记录 any "C:\\$(basename "$data")\\chrome-passwords.csv"
+press 导入记录 any Return
 box=$(await "the question before the import" box \
-  $'将导入3条记录。\n\n跳过：1条没有用户名和密码，1条与已有记录或前面的行相同。\n不保存的内容：1条的备注，2条的网址。\n\n是否导入?')
+  $'将导入3条记录。\n\n跳过：1条没有用户名和密码，1条与已有记录或前面的行相同。\n不保存的内容：1条的备注，2条的网址。\n\n文件编码：UTF-8\n第一条记录的名称：www.bilibili.com\n\n是否导入?')
 shot import-question "$window" "$box"
-keys y
+press zarvik any y
 await "the message after the import" box '已导入3条记录。' >/dev/null
-keys Return
+press zarvik any Return
 gone zarvik
-keys alt+space e             # the system menu's 导出记录
+press "$main" any alt+space  # the system menu, then its 导出记录
+await "the system menu" menu >/dev/null
+xdotool key e
 dialog=$(await "the export's password dialog" window 导出记录)
 shot export-password "$window" "$dialog"
-keys Escape
+press 导出记录 any Escape
 gone 导出记录
-keys Escape                  # the main window ends, and the program
+press "$main" any Escape    # the main window ends, and the program
 gone "$main"
 timeout 120 wineserver -w 2>/dev/null || true

@@ -19,6 +19,10 @@
 #   of the program either.
 # - The installer's first page and the uninstaller's last page are shot into
 #   build/dist/installer.png and uninstaller.png; --docs copies them to docs/.
+# Keys go to a window only once window_probe finds it active and the focus
+# on the field they are for, and a typed password is read back (by its
+# length) and typed again when it did not come. A check that fails says
+# what it found.
 set -euo pipefail
 trap 'echo "release-test: stopped at line $LINENO: $BASH_COMMAND" >&2' ERR
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -30,6 +34,7 @@ docs=0
 unset WINEPREFIX WINEDLLOVERRIDES DISPLAY
 
 "$here/package.sh"
+"$here/build.sh" win window_probe
 ensure_packages xdotool unzip
 
 version=$(sed -n 's/^#define ZARVIK_VERSION_TEXT "\([0-9.]*\)"$/\1/p' "$ZARVIK_ROOT/res/version.h")
@@ -40,7 +45,10 @@ product=竹影保险箱
 publisher=竹影软件工作室
 
 failures=0
-check() {  # description, then a command that succeeds when the check holds
+# A check: its description, then a command that succeeds when it holds.
+# verify also fails when the check does (for what only follows a check that
+# held); check goes on either way.
+verify() {
   local what=$1
   shift
   if "$@"; then
@@ -48,10 +56,22 @@ check() {  # description, then a command that succeeds when the check holds
   else
     echo "release-test: FAIL  $what" >&2
     failures=$((failures + 1))
+    return 1
   fi
 }
+check() { verify "$@" || true; }
 same() { [ "$1" = "$2" ] || { printf '  expected: %s\n  found:    %s\n' "$2" "$1" >&2; return 1; }; }
-absent() { [ ! -e "$1" ]; }
+absent() {
+  [ -e "$1" ] || return 0
+  printf '  found: %s, holding: %s\n' "$1" "$(ls -A "$1" 2>/dev/null | tr '\n' ' ')" >&2
+  return 1
+}
+present() { [ -e "$1" ] || { printf '  found: no %s (its folder holds: %s)\n' "$1" "$(ls -A "$(dirname "$1")" 2>&1 | tr '\n' ' ')" >&2; return 1; }; }
+non_empty() { [ -s "$1" ] || { present "$1" && printf '  found: %s is empty\n' "$1" >&2; return 1; }; }
+same_file() { cmp "$1" "$2" >/dev/null 2>&1 || { printf '  found: %s\n' "$(cmp "$1" "$2" 2>&1; ls -l "$1" "$2" 2>&1)" >&2; return 1; }; }
+has_line() {  # file, then a fixed text that one of its lines holds
+  grep -qF -- "$2" "$1" || { printf '  found no line with %s in %s\n' "$2" "$1" >&2; return 1; }
+}
 # For what Wine finishes on its own time: the check, polled until it holds.
 eventually() { poll 120 "$@" 2>/dev/null || "$@"; }
 same_listing() { same "$(ls "$1" 2>/dev/null | tr '\n' ' ')" "$2"; }
@@ -73,10 +93,15 @@ unzip -q "$portable" -d "$work/portable"
 exe=$work/portable/$top/zarvik.exe
 SOURCE_DATE_EPOCH=$(git -C "$ZARVIK_ROOT" log -1 --format=%ct) \
   x86_64-w64-mingw32-strip -o "$work/built.exe" "$ZARVIK_BUILD/win/app/zarvik.exe"
-check "the archive's zarvik.exe is the build's, without debugging symbols" cmp -s "$exe" "$work/built.exe"
+check "the archive's zarvik.exe is the build's, without debugging symbols" same_file "$exe" "$work/built.exe"
 
 notepad_text() {  # UTF-8 with a byte-order mark, every line ended by CRLF
-  [ "$(head -c 3 "$1" | od -An -tx1 | tr -d ' ')" = efbbbf ] && ! LC_ALL=C grep -qv $'\r$' "$1"
+  local start bare
+  start=$(head -c 3 "$1" | od -An -tx1 | tr -d ' ')
+  bare=$(LC_ALL=C grep -cv $'\r$' "$1" || true)
+  [ "$start" = efbbbf ] && [ "$bare" = 0 ] && return 0
+  printf '  found: first bytes %s, %s lines without CR\n' "$start" "$bare" >&2
+  return 1
 }
 plain_text() { tail -c +4 "$1" | tr -d '\r'; }
 for f in readme.txt licence.txt; do
@@ -108,11 +133,11 @@ OriginalFilename|zarvik.exe
 LegalCopyright|$about_copyright
 EOF
 check "version resource: FILEVERSION is $version" \
-  grep -q "^ *FILEVERSION ${version//./, }, 0$" "$work/resources.rc"
+  same "$(sed -n 's/^ *FILEVERSION //p' "$work/resources.rc")" "${version//./, }, 0"
 # The manifest, as windres quotes it: one "line\n" per line, "" for a quote.
 sed -n '/^1 24 /,/^END/p' "$work/resources.rc" | sed -e 's/^ *"//' -e 's/\\n"$//' -e 's/""/"/g' >"$work/manifest.xml"
 while IFS='|' read -r what fragment; do
-  check "manifest: $what" grep -qF "$fragment" "$work/manifest.xml"
+  check "manifest: $what" has_line "$work/manifest.xml" "$fragment"
 done <<EOF
 the program's identity, version $version|name="Zhuying.Zarvik" version="$version.0"
 common controls 6|name="Microsoft.Windows.Common-Controls" version="6.0.0.0"
@@ -158,28 +183,22 @@ uninstall_key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\zarvik'
 settle() { timeout 120 wineserver -w || true; }  # every Wine process has ended
 # Runs a program on a Wine desktop, so that its windows have frames.
 start_on_desktop() { wine explorer /desktop=release,800x600 "$@" >/dev/null 2>&1 & }
-window_named() {  # title (a regular expression); prints the first window's id
-  local id
-  id=$(xdotool search --name "$1" 2>/dev/null | head -n 1) && [ -n "$id" ] && echo "$id"
-}
-wait_window() {  # the same, waiting for it to appear
-  poll 120 window_named "$1" || { echo "release-test: no window named $1 appeared" >&2; return 1; }
-}
-keys_to() {  # window id, then xdotool key names; text is typed with 'type:...'
-  local k
-  xdotool windowfocus "$1" 2>/dev/null || true
-  shift
-  for k in "$@"; do
-    case "$k" in
-      type:*) xdotool type --delay 60 "${k#type:}" ;;
-      *) xdotool key --delay 100 "$k" ;;
-    esac
-    sleep 0.3
-  done
+INPUT_PROBE=$ZARVIK_BUILD/win/tests/window_probe.exe INPUT_SECONDS=120 INPUT_NAME=release-test INPUT_DESKTOP=release
+. "$here/input-lib.sh"
+window_shows() {  # caption: a window bearing it shows; else what shows instead
+  local out
+  out=$(probe window "$1") || { input_saw "$out"; return 1; }
 }
 wait_for() { poll 120 "$@"; }  # a command, polled until it succeeds
-close() {  # window id: Escape closes it and the program ends; no window: end every program
-  if [ -n "$1" ]; then keys_to "$1" Escape; else wineserver -k 2>/dev/null || true; fi
+close() {  # caption: Escape closes that window and the program ends; none: every program is ended
+  if [ -n "$1" ]; then
+    if ! { press "$1" any Escape && until_not window "$1"; }; then
+      echo "release-test: the window $1 did not close on Escape; every program is ended" >&2
+      wineserver -k 2>/dev/null || true
+    fi
+  else
+    wineserver -k 2>/dev/null || true
+  fi
   settle
 }
 shot() {  # the screen once drawn, trimmed to the windows on the desktop's plain background
@@ -204,8 +223,8 @@ installed() {  # folder (Windows path): what the installer puts in place
   unix=$(unix_path "$dir")
   check "installed into $dir: zarvik.exe and uninstall.exe, nothing else" \
     eventually same_listing "$unix" "uninstall.exe zarvik.exe "
-  check "the installed zarvik.exe is the archive's" cmp -s "$unix/zarvik.exe" "$exe"
-  check "the Start-menu shortcut is in place" eventually test -f "$start_menu_link"
+  check "the installed zarvik.exe is the archive's" same_file "$unix/zarvik.exe" "$exe"
+  check "the Start-menu shortcut is in place" eventually present "$start_menu_link"
   if read_entry; then
     while IFS='|' read -r name expected; do
       check "uninstall entry: $name" same "$(registry_value "$name")" "$expected"
@@ -221,13 +240,23 @@ EOF
     local kb
     kb=$(registry_value EstimatedSize | sed -n 's/^dword://p')
     check "uninstall entry: EstimatedSize covers the program" \
-      test $((16#${kb:-0} * 1024)) -ge "$(stat -c %s "$exe")"
+      at_least $((16#${kb:-0} * 1024)) "$(stat -c %s "$exe")"
   else
     check "the uninstall entry is in place" false
   fi
 }
-no_program_on_c() { [ -z "$(find "$WINEPREFIX/drive_c" -iname zarvik.exe -print -quit)" ]; }
-no_uninstall_entry() { ! wine reg query "$uninstall_key" >/dev/null 2>&1; }
+at_least() { [ "$1" -ge "$2" ] || { printf '  found: %s, less than %s\n' "$1" "$2" >&2; return 1; }; }
+no_program_on_c() {
+  local found
+  found=$(find "$WINEPREFIX/drive_c" -iname zarvik.exe -print)
+  [ -z "$found" ] || { sed 's/^/  found: /' <<<"$found" >&2; return 1; }
+}
+no_uninstall_entry() {
+  local entry
+  entry=$(wine reg query "$uninstall_key" 2>/dev/null | tr -d '\r') || return 0
+  printf '  found: %s\n' "$entry" >&2
+  return 1
+}
 # The uninstaller copies itself away and goes on after its starter has ended.
 uninstalled() {  # folder (Windows path) the program was installed into
   check "nothing is left in ${1}" eventually absent "$(unix_path "$1")"
@@ -238,11 +267,19 @@ uninstalled() {  # folder (Windows path) the program was installed into
 }
 vault_kept() { check "the vault is kept byte for byte ($1)" same "$(sha256sum <"$vault")" "$vault_sum"; }
 
+# The first-start dialog's focus starts in its first field.
+set_first_password() {
+  type_into 设置登录密码 1006 Rel3ase! &&
+    press 设置登录密码 1006 Tab &&
+    type_into 设置登录密码 1007 Rel3ase! &&
+    press 设置登录密码 1007 Return
+}
+
 # ---- the installer's first page ------------------------------------------------------
 start_on_desktop "$setup"
-window=$(wait_window "^$product $version 安装\$" || true)
-check "the installer shows its first page" test -n "$window"
-[ -z "$window" ] || shot "$dist/installer.png"
+if verify "the installer shows its first page" eventually window_shows "$product $version 安装"; then
+  shot "$dist/installer.png"
+fi
 close ""
 
 # ---- a silent install, the first start and a vault -----------------------------------
@@ -252,18 +289,20 @@ installed "$default_dir"
 check "no desktop shortcut unless asked for" absent "$desktop_link"
 
 start_on_desktop start "$start_menu_link_win"
-window=$(wait_window '^设置登录密码$' || true)
-check "the Start-menu shortcut starts the program with the first-start dialog" test -n "$window"
-[ -z "$window" ] || keys_to "$window" type:Rel3ase! Tab type:Rel3ase! Return  # the focus starts in the first field
-check "setting the password makes the vault" wait_for test -s "$vault"
-window=$(wait_window "^$product\$" || true)
-close "$window"
+if verify "the Start-menu shortcut starts the program with the first-start dialog" eventually window_shows 设置登录密码 &&
+  verify "the first-start dialog takes the password in both fields" set_first_password; then
+  check "setting the password makes the vault" eventually non_empty "$vault"
+  check "the main window follows" eventually window_shows "$product"
+  close "$product"
+else
+  close ""
+fi
 vault_sum=$(sha256sum <"$vault" 2>/dev/null || echo none)
 
 # ---- installing over it, a silent uninstall ------------------------------------------------
 wine "$setup" /S
 settle
-check "installing over it keeps the program where it was" test -f "$(unix_path "$default_dir")/zarvik.exe"
+check "installing over it keeps the program where it was" present "$(unix_path "$default_dir")/zarvik.exe"
 vault_kept "install over"
 wine "$default_dir\\uninstall.exe" /S
 settle
@@ -274,22 +313,26 @@ vault_kept "silent uninstall"
 wine "$setup" /S /DESKTOP "/D=$chosen_dir"
 settle
 installed "$chosen_dir"
-check "the desktop shortcut is in place when asked for" test -f "$desktop_link"
+check "the desktop shortcut is in place when asked for" present "$desktop_link"
 vault_kept "reinstall"
 start_on_desktop start "$desktop_link_win"
-window=$(wait_window "^${product}登录\$" || true)
-check "the desktop shortcut starts the program; it finds the vault and asks for the login password" test -n "$window"
-close "$window"
+if verify "the desktop shortcut starts the program; it finds the vault and asks for the login password" \
+  eventually window_shows "${product}登录"; then
+  close "${product}登录"
+else
+  close ""
+fi
 vault_kept "login dialog closed"
 
 # ---- the uninstaller through its pages ---------------------------------------------------
+uninstaller="$product $version 卸载*"  # NSIS ends the caption with a space
 start_on_desktop "$chosen_dir\\uninstall.exe"
-window=$(wait_window "^$product $version 卸载" || true)
-if [ -n "$window" ]; then
-  keys_to "$window" Return
-  wait_for absent "$(unix_path "$chosen_dir")" || true
+if verify "the uninstaller shows its first page" eventually window_shows "$uninstaller" &&
+  verify "its first page takes Enter" press "$uninstaller" any Return; then
+  wait_for absent "$(unix_path "$chosen_dir")" 2>/dev/null || true
   shot "$dist/uninstaller.png"
-  keys_to "$window" Return
+  check "its last page takes Enter" press "$uninstaller" any Return
+  check "the uninstaller closes" until_not window "$uninstaller"
   settle
 else
   close ""

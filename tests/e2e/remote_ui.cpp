@@ -68,6 +68,23 @@ std::wstring TextOf(HWND window) {
   return std::wstring(buffer, copied);
 }
 
+int TextLengthOf(HWND window) {
+  DWORD_PTR length = 0;
+  if (!::SendMessageTimeoutW(window, WM_GETTEXTLENGTH, 0, 0, SMTO_NORMAL, kSendTimeoutMs, &length)) return -1;
+  return static_cast<int>(length);
+}
+
+bool IsPasswordField(HWND window) {
+  return ClassOf(window) == L"Edit" && (::GetWindowLongW(window, GWL_STYLE) & ES_PASSWORD) != 0;
+}
+
+InputFocus FocusOf(HWND window) {
+  GUITHREADINFO info{};
+  info.cbSize = sizeof info;
+  if (!window || !::GetGUIThreadInfo(::GetWindowThreadProcessId(window, nullptr), &info)) return {nullptr, nullptr};
+  return {info.hwndActive, info.hwndFocus};
+}
+
 std::wstring MessageBoxText(HWND box) {
   std::wstring longest;
   for (HWND child = ::GetWindow(box, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {

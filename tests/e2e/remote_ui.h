@@ -24,6 +24,17 @@ HWND FindTopWindow(DWORD pid, const wchar_t* windowClass, const wchar_t* caption
 HWND WaitForTopWindow(DWORD pid, const wchar_t* windowClass, const wchar_t* caption, double seconds = kPatienceSeconds);
 
 std::wstring TextOf(HWND window);
+// The length of a window's text (WM_GETTEXTLENGTH): a password field tells
+// another process as much, never its text. -1 when the window does not answer.
+int TextLengthOf(HWND window);
+bool IsPasswordField(HWND window);  // an edit control that masks what it holds
+// The active window and the keyboard focus of the thread that owns `window`;
+// null where there is none.
+struct InputFocus {
+  HWND active;
+  HWND focus;
+};
+InputFocus FocusOf(HWND window);
 // The longest text of a static child: a message box's message.
 std::wstring MessageBoxText(HWND box);
 // The visible child edit window of `dialog` whose control id is not `exceptId`.

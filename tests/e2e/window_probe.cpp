@@ -9,12 +9,27 @@
 //       the middle of control <id> of the visible dialog <caption>
 //   window_probe window <caption>
 //       succeeds when a visible top-level window bears the caption, and
-//       prints where it stands as an X geometry, WxH+X+Y
+//       prints where it stands as an X geometry, WxH+X+Y (else the captions
+//       of the windows that show); a caption that ends in * stands for
+//       every caption that begins with the rest, here and below
+//   window_probe focus <caption> [<id>|any [text]]
+//       succeeds when the visible window <caption> is the active window and
+//       the keyboard focus is in it: on its control <id> (or a child of that
+//       control) when an id is given, and that control holds <text> when
+//       a text is given; prints what is active, what has the focus and what
+//       the control holds
+//   window_probe set-text <caption> <id>|any [text]
+//       puts <text> (or nothing) into control <id> of the window <caption>
+//       (any: the control with the focus), the caret after it, for typing
+//       into it again
 //   window_probe keyword <text>
 //       succeeds when the search field holds <text> and the records whose
 //       name holds it, in any ASCII case, stand first in the list
 //   window_probe editor <row> <column> [text]
-//       succeeds when a cell editor is showing over that cell (with <text>)
+//       succeeds when a cell editor is showing over that cell (with <text>),
+//       the main window active and the editor holding the keyboard focus
+//   window_probe editor none
+//       succeeds when no cell editor is showing
 //   window_probe set-editor [text]
 //       puts back the text that had come into the open cell editor, the
 //       caret after it, for typing the rest again
@@ -23,10 +38,17 @@
 //   window_probe control <caption> <id> [text]
 //       succeeds when control <id> of the visible dialog <caption> is
 //       enabled (and shows <text>); prints what it shows
-//   window_probe menu
-//       succeeds when a pop-up menu shows, and prints its geometry
+//   window_probe menu [none]
+//       succeeds when a pop-up menu shows, and prints its geometry (none:
+//       when no pop-up menu shows)
 // Each prints what it found; the exit code is 0 when the state holds, 1
 // when it does not, 2 on wrong use.
+//
+// A password field is told by its length only. Windows gives another
+// process no password field's text, only its length, and what a person
+// typed into the program is not the probe's to print; a script types its
+// own test passwords, so a length that matches says that every key it
+// typed arrived, none lost and none twice.
 #include "remote_ui.h"
 
 #include <commctrl.h>
@@ -55,9 +77,15 @@ struct Found {
   HWND window;
 };
 
+// A caption that ends in * stands for every caption that begins with the rest.
+bool CaptionMatches(const std::wstring& text, const std::wstring& caption) {
+  if (caption.empty() || caption.back() != L'*') return text == caption;
+  return text.compare(0, caption.size() - 1, caption, 0, caption.size() - 1) == 0;
+}
+
 BOOL CALLBACK MatchCaption(HWND window, LPARAM param) {
   auto* found = reinterpret_cast<Found*>(param);
-  if (!::IsWindowVisible(window) || TextOf(window) != found->caption) return TRUE;
+  if (!::IsWindowVisible(window) || !CaptionMatches(TextOf(window), found->caption)) return TRUE;
   found->window = window;
   return FALSE;
 }
@@ -68,10 +96,88 @@ HWND VisibleWindow(const wchar_t* caption) {
   return found.window;
 }
 
+int PrintGeometry(HWND window);
+
+BOOL CALLBACK PrintCaption(HWND window, LPARAM) {
+  if (::IsWindowVisible(window) && ::GetWindowTextLengthW(window) > 0) Print(L"showing: \"" + TextOf(window) + L"\"");
+  return TRUE;
+}
+
+// The window <caption>: prints where it stands, or, when none shows, the
+// captions of the windows that do.
+int Window(const wchar_t* caption) {
+  const HWND window = VisibleWindow(caption);
+  if (window) return PrintGeometry(window);
+  Print(std::wstring(L"no window \"") + caption + L"\" showing");
+  ::EnumWindows(PrintCaption, 0);
+  return 1;
+}
+
 DWORD ProcessOf(HWND window) {
   DWORD pid = 0;
   ::GetWindowThreadProcessId(window, &pid);
   return pid;
+}
+
+// What a control holds, as the probe prints it: a password field by its
+// length only.
+std::wstring Held(HWND control) {
+  if (!control) return L"(no such control)";
+  if (IsPasswordField(control)) return std::to_wstring(TextLengthOf(control)) + L" characters (a password field)";
+  return L"\"" + TextOf(control) + L"\"";
+}
+
+bool Holds(HWND control, const wchar_t* text) {
+  if (!control) return false;
+  if (IsPasswordField(control)) return TextLengthOf(control) == static_cast<int>(std::wcslen(text));
+  return TextOf(control) == text;
+}
+
+// A window as the probe names it: a top-level one by its caption, a child
+// by its class and control id.
+std::wstring Named(HWND window) {
+  if (!window) return L"none";
+  if (!(::GetWindowLongW(window, GWL_STYLE) & WS_CHILD)) return L"the window \"" + TextOf(window) + L"\"";
+  wchar_t name[64] = {};
+  ::GetClassNameW(window, name, 64);
+  const HWND top = ::GetAncestor(window, GA_ROOT);
+  return std::wstring(name) + L" " + std::to_wstring(::GetDlgCtrlID(window)) + L" of the window \"" + TextOf(top) +
+         L"\"";
+}
+
+// Where typed keys go now: the desktop's active window and the keyboard
+// focus on its thread. Prints both.
+InputFocus PrintInput() {
+  InputFocus input = FocusOf(::GetForegroundWindow());
+  if (!input.active) input.active = ::GetForegroundWindow();
+  Print(L"active: " + Named(input.active));
+  Print(L"focus: " + Named(input.focus));
+  return input;
+}
+
+// The control of `window` that `id` names ("any": the one with the focus).
+HWND ControlNamed(HWND window, const wchar_t* id, HWND focus) {
+  if (!window) return nullptr;
+  if (std::wcscmp(id, L"any") == 0) return focus && ::IsChild(window, focus) ? focus : nullptr;
+  return ::GetDlgItem(window, _wtoi(id));
+}
+
+int Focus(const wchar_t* caption, const wchar_t* id, const wchar_t* text) {
+  const InputFocus input = PrintInput();
+  const HWND window = VisibleWindow(caption);
+  if (!window) {
+    Print(std::wstring(L"no window \"") + caption + L"\" showing");
+    return 1;
+  }
+  bool focused = input.active == window && input.focus && (input.focus == window || ::IsChild(window, input.focus));
+  HWND control = input.focus;
+  if (id) {
+    control = ControlNamed(window, id, input.focus);
+    focused = focused && control && (input.focus == control || ::IsChild(control, input.focus));
+  }
+  if (!text) return focused ? 0 : 1;
+  Print(L"holds: " + Held(control));
+  return focused && Holds(control, text) ? 0 : 1;
 }
 
 int PrintCentre(HWND window, RECT rect) {
@@ -143,9 +249,10 @@ int Editor(HWND main, int row, int column, const wchar_t* text) {
   ::MapWindowPoints(nullptr, listWindow, reinterpret_cast<POINT*>(&edit), 2);
   const std::wstring shown = TextOf(editor);
   Print(L"editor: " + shown);
+  const InputFocus input = PrintInput();
   const bool over = (!text || shown == text) && edit.top == cell.top && edit.bottom == cell.bottom &&
                     edit.left > cell.left && edit.left < cell.left + (cell.right - cell.left) / 4;
-  return over ? 0 : 1;
+  return over && input.active == main && input.focus == editor ? 0 : 1;
 }
 
 BOOL CALLBACK MatchBox(HWND window, LPARAM param) {
@@ -170,14 +277,27 @@ int Control(const wchar_t* caption, int id, const wchar_t* text) {
   const HWND dialog = VisibleWindow(caption);
   const HWND control = dialog ? ::GetDlgItem(dialog, id) : nullptr;
   if (!control) return 1;
-  const std::wstring shown = TextOf(control);
-  Print(shown);
-  return ::IsWindowEnabled(control) && (!text || shown == text) ? 0 : 1;
+  Print(IsPasswordField(control) ? Held(control) : TextOf(control));
+  return ::IsWindowEnabled(control) && (!text || Holds(control, text)) ? 0 : 1;
+}
+
+int SetControlText(const wchar_t* caption, const wchar_t* id, const std::wstring& text) {
+  const HWND window = VisibleWindow(caption);
+  const HWND control = ControlNamed(window, id, FocusOf(window).focus);
+  if (!control) return 1;
+  SetText(control, text);
+  ::PostMessageW(control, EM_SETSEL, text.size(), text.size());
+  return 0;
 }
 
 int Run(int argc, wchar_t** argv) {
   const std::wstring what = argc > 1 ? argv[1] : L"";
-  if (what == L"window" && argc == 3) return PrintGeometry(VisibleWindow(argv[2]));
+  if (what == L"window" && argc == 3) return Window(argv[2]);
+  if (what == L"focus" && argc >= 3 && argc <= 5) {
+    return Focus(argv[2], argc >= 4 ? argv[3] : nullptr, argc == 5 ? argv[4] : nullptr);
+  }
+  if (what == L"set-text" && (argc == 4 || argc == 5))
+    return SetControlText(argv[2], argv[3], argc == 5 ? argv[4] : L"");
   if (what == L"box" && argc == 3) {
     Found found{argv[2], nullptr};
     ::EnumWindows(MatchBox, reinterpret_cast<LPARAM>(&found));
@@ -185,10 +305,12 @@ int Run(int argc, wchar_t** argv) {
   }
   if (what == L"control" && (argc == 4 || argc == 5))
     return Control(argv[2], _wtoi(argv[3]), argc == 5 ? argv[4] : nullptr);
-  if (what == L"menu" && argc == 2) {
+  if (what == L"menu" && (argc == 2 || (argc == 3 && std::wstring(argv[2]) == L"none"))) {
     HWND menu = nullptr;
     ::EnumWindows(MatchMenu, reinterpret_cast<LPARAM>(&menu));
-    return PrintGeometry(menu);
+    if (argc == 2) return PrintGeometry(menu);
+    Print(menu ? L"a pop-up menu shows" : L"no pop-up menu shows");
+    return menu ? 1 : 0;
   }
   if (what == L"point" && argc == 5 && std::wstring(argv[2]) == L"control") {
     const HWND dialog = VisibleWindow(argv[3]);
@@ -219,12 +341,19 @@ int Run(int argc, wchar_t** argv) {
     ::PostMessageW(editor, EM_SETSEL, text.size(), text.size());
     return 0;
   }
+  if (what == L"editor" && argc == 3 && std::wstring(argv[2]) == L"none") {
+    const HWND editor = VisibleEdit(main, kSearchId);
+    Print(editor ? L"editor: " + TextOf(editor) : L"no cell editor showing");
+    return editor ? 1 : 0;
+  }
   if (what == L"editor" && (argc == 4 || argc == 5)) {
     return Editor(main, _wtoi(argv[2]), _wtoi(argv[3]), argc == 5 ? argv[4] : nullptr);
   }
   Print(L"usage: window_probe point search|button <id>|cell <row> <column>|control <caption> <id>");
-  Print(L"       window_probe window <caption> | keyword <text> | editor <row> <column> [text] | box <text>");
-  Print(L"       window_probe set-editor [text] | control <caption> <id> [text] | menu");
+  Print(
+      L"       window_probe window <caption> | focus <caption> [<id>|any [text]] | set-text <caption> <id>|any [text]");
+  Print(L"       window_probe keyword <text> | editor <row> <column> [text] | editor none | box <text>");
+  Print(L"       window_probe set-editor [text] | control <caption> <id> [text] | menu [none]");
   return 2;
 }
 
