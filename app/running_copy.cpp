@@ -1,5 +1,6 @@
 #include "app/running_copy.h"
 
+#include "app/app_texts.h"
 #include "framework/message_box.h"
 
 #include <cstdint>

@@ -26,11 +26,6 @@ enum class RunningCopy {
   kNoWindow  // it showed no window within a few seconds
 };
 
-// Said by a start whose folder a copy holds that it cannot reach.
-constexpr const wchar_t* kRunningWithOtherRightsMessage =
-    L"程序已经以另一种用户权限（例如以管理员身份）为这个数据文件夹运行着，这次启动不能把它的窗口调到前面。\n\n"
-    L"请切换到那个窗口，或者关闭它以后再启动。";
-
 class CDataFolderClaim {
  public:
   CDataFolderClaim() = default;

@@ -1,5 +1,6 @@
 #include "app/vault_app.h"
 
+#include "app/app_texts.h"
 #include "app/running_copy.h"
 #include "codec/wiping_allocator.h"
 #include "framework/message_box.h"
@@ -72,7 +73,7 @@ BOOL CVaultApp::InitInstance() {
 
   const CString appData = FindAppDataFolder();
   if (appData.IsEmpty()) {
-    AfxMessageBox(L"找不到应用程序数据文件夹，程序无法保存密码记录。", MB_OK);
+    AfxMessageBox(kNoDataFolderMessage, MB_OK);
     return FALSE;
   }
   g_strDataFolder = appData + L"/zarvik";

@@ -109,7 +109,7 @@ for f in readme.txt licence.txt; do
 done
 check "readme.txt names the version" same "$(plain_text "$work/portable/$top/readme.txt" | head -n 1)" "$product $version 便携版"
 # The about box's licence text, as its source spells it: one L"...\r\n" per line.
-about_licence=$(sed -n '/kLicenceText =/,/;$/p' "$ZARVIK_ROOT/ui/about_dlg.cpp" |
+about_licence=$(sed -n '/kLicenceText =/,/;$/p' "$ZARVIK_ROOT/ui/ui_texts.h" |
   grep -o 'L"[^"]*"' | sed -e 's/^L"//' -e 's/"$//' -e 's/\\r\\n$//')
 check "licence.txt is the about box's licence text" \
   same "$(plain_text "$work/portable/$top/licence.txt")" "$about_licence"

@@ -9,6 +9,7 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 "$here/setup.sh"
 "$here/check-format.sh"
 "$here/check-includes.sh"
+"$here/check-texts.sh"
 "$here/wine-prefix.sh" test
 
 "$here/build.sh" native

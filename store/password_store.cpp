@@ -4,6 +4,7 @@
 #include "framework/message_box.h"
 #include "store/engine_access.h"
 #include "store/new_vault.h"
+#include "store/store_texts.h"
 #include "store/text_convert.h"
 #include "store/vault_rescue.h"
 #include "zarvik_settings.h"
@@ -69,7 +70,7 @@ CPasswordStore::CPasswordStore(const CString& dbPath, const CString& password) {
   const bool opened = OpenDatabase(WideToUtf8(dbPath).c_str(), key);
   WipeString(key);
   if (!opened) {
-    AfxMessageBox(L"打开数据库出错", MB_OK);
+    AfxMessageBox(kOpenDatabaseFailedMessage, MB_OK);
     std::fflush(stderr);
     ExitProcess(static_cast<UINT>(-1));
   }

@@ -17,6 +17,3 @@ class CAboutDlg : public CDialog {
   CHyperLink m_linkWeb;   // control 1014
   CHyperLink m_linkMail;  // control 1017
 };
-
-// The licence agreement the about box shows.
-extern const wchar_t* const kLicenceText;

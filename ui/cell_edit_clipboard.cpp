@@ -8,8 +8,8 @@
 #include "store/password_store.h"
 #include "ui/cell_edit.h"
 #include "ui/clipboard_guard.h"
-#include "ui/record_texts.h"
 #include "ui/secret_text.h"
+#include "ui/ui_texts.h"
 
 namespace {
 

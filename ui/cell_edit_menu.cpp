@@ -8,6 +8,7 @@
 #include "store/password_store.h"
 #include "ui/cell_edit.h"
 #include "ui/password_generator.h"
+#include "ui/ui_texts.h"
 
 #include <windowsx.h>
 
@@ -15,8 +16,6 @@ namespace {
 
 // The editing commands are numbered as the messages they send: WM_UNDO,
 // WM_CUT, WM_COPY, WM_PASTE, WM_CLEAR, and EM_SETSEL for 全选.
-
-constexpr const wchar_t* kNotGeneratedMessage = L"没能生成随机密码：系统的随机数生成器没有回应。什么也没有改变。";
 
 UINT Enabled(bool enabled) { return enabled ? MF_ENABLED : MF_GRAYED; }
 
@@ -39,17 +38,17 @@ LRESULT CCellEdit::OnContextMenu(WPARAM, LPARAM point) {
   const bool selection = start < end;
   CMenu menu;
   if (!menu.CreatePopupMenu()) return Default();
-  menu.AppendMenu(MF_STRING | Enabled(SendMessage(EM_CANUNDO) != 0), WM_UNDO, L"撤销(&U)");
+  menu.AppendMenu(MF_STRING | Enabled(SendMessage(EM_CANUNDO) != 0), WM_UNDO, kUndoMenuText);
   menu.AppendMenu(MF_SEPARATOR);
-  menu.AppendMenu(MF_STRING | Enabled(selection), WM_CUT, L"剪切(&T)");
-  menu.AppendMenu(MF_STRING | Enabled(selection), WM_COPY, L"复制(&C)");
-  menu.AppendMenu(MF_STRING | Enabled(::IsClipboardFormatAvailable(CF_UNICODETEXT) != 0), WM_PASTE, L"粘贴(&P)");
-  menu.AppendMenu(MF_STRING | Enabled(selection), WM_CLEAR, L"删除(&D)");
+  menu.AppendMenu(MF_STRING | Enabled(selection), WM_CUT, kCutMenuText);
+  menu.AppendMenu(MF_STRING | Enabled(selection), WM_COPY, kCopyMenuText);
+  menu.AppendMenu(MF_STRING | Enabled(::IsClipboardFormatAvailable(CF_UNICODETEXT) != 0), WM_PASTE, kPasteMenuText);
+  menu.AppendMenu(MF_STRING | Enabled(selection), WM_CLEAR, kClearMenuText);
   menu.AppendMenu(MF_SEPARATOR);
   menu.AppendMenu(MF_STRING | Enabled(length > 0 && !(start == 0 && end == static_cast<DWORD>(length))), EM_SETSEL,
-                  L"全选(&A)");
+                  kSelectAllMenuText);
   menu.AppendMenu(MF_SEPARATOR);
-  menu.AppendMenu(MF_STRING, ID_GENERATE_PASSWORD, L"生成随机密码(&G)");
+  menu.AppendMenu(MF_STRING, ID_GENERATE_PASSWORD, kGeneratePasswordMenuText);
   const UINT command = static_cast<UINT>(
       menu.TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON | TPM_RETURNCMD | TPM_NONOTIFY, at.x, at.y, this));
   switch (command) {

@@ -7,6 +7,7 @@
 #include "store/text_convert.h"
 #include "ui/password_entry.h"
 #include "ui/secret_text.h"
+#include "ui/ui_texts.h"
 #include "zarvik_settings.h"
 
 namespace {

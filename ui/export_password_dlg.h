@@ -16,17 +16,6 @@
 // The dialog's end after the seventh wrong password: the vault must lock.
 constexpr INT_PTR kExportLocksVault = IDABORT;
 
-// The line under the field after a wrong password, until the next try is
-// typed. %d, %d: the wait in seconds, the tries left before the vault locks.
-constexpr const wchar_t* kExportWrongPasswordLine =
-    L"登录密码不正确，请等待%d秒后重试。还可以尝试%d次，再输错保险箱将锁定。";
-// Said before the seventh wrong password locks the vault.
-constexpr const wchar_t* kExportTooManyTriesMessage =
-    L"登录密码已连续输错7次，没有导出任何记录。保险箱将锁定，需要重新登录。";
-// The file could not be read just now, so the password was not tested.
-constexpr const wchar_t* kExportUnreadableMessage =
-    L"现在读不出密码文件，可能有别的程序正在使用它。\n\n没有导出任何记录。请稍后再试一次。";
-
 class CExportPasswordDlg : public CDialog {
  public:
   CExportPasswordDlg(CWnd* parent, CExportTries& tries);

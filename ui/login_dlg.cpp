@@ -6,8 +6,8 @@
 #include "store/password_store.h"
 #include "store/vault_globals.h"
 #include "ui/password_entry.h"
-#include "ui/record_texts.h"
 #include "ui/secret_text.h"
+#include "ui/ui_texts.h"
 #include "zarvik_settings.h"
 
 #include <cmath>
@@ -52,7 +52,7 @@ void CLoginDlg::OnOK() {
   CString password = PasswordForEntry(entry);
   const CSecretTexts secrets{&entry, &password};
   if (entry.GetLength() > kMaxPasswordLength) {
-    AfxMessageBox(L"密码限32个字符，请重新输入!", MB_OK);
+    AfxMessageBox(kLoginTooLongMessage, MB_OK);
     return;
   }
   ::SetDlgItemTextW(m_hWnd, IDC_LOGIN_STATUS, L"");

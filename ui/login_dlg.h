@@ -12,12 +12,6 @@
 #include "store/password_store.h"
 #include "ui/hyperlink.h"
 
-// The line under the button after a wrong password, until the next try is
-// typed. %d, %d: the wait in seconds, the tries left.
-constexpr const wchar_t* kWrongPasswordLine = L"密码错误，请等待%d秒后重试，还可以尝试%d次。";
-// Said before the seventh wrong password ends the program.
-constexpr const wchar_t* kTooManyTriesMessage = L"密码已连续输错7次，程序将退出。密码文件没有任何改动。";
-
 class CLoginDlg : public CDialog {
  public:
   explicit CLoginDlg(CWnd* parent = nullptr);

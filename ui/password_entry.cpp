@@ -2,6 +2,7 @@
 
 #include "framework/message_box.h"
 #include "ui/secret_text.h"
+#include "ui/ui_texts.h"
 #include "zarvik_settings.h"
 
 CString ReadPasswordEntry(CWnd& dialog, int id) {

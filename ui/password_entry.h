@@ -7,10 +7,6 @@
 
 constexpr int kMaxPasswordLength = 32;
 
-// Asked before an empty entry makes the built-in password the vault's key.
-constexpr const wchar_t* kEmptyPasswordQuestion =
-    L"没有输入密码。不设密码时，任何人都能用本程序打开这个密码文件。仍然不设密码吗?";
-
 // The trimmed text of the dialog's edit control id.
 CString ReadPasswordEntry(CWnd& dialog, int id);
 

@@ -2,7 +2,7 @@
 
 #include "framework/message_box.h"
 #include "store/vault_globals.h"
-#include "ui/record_texts.h"
+#include "ui/ui_texts.h"
 
 namespace {
 

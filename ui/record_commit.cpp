@@ -10,6 +10,7 @@
 #include "ui/record_rows.h"
 #include "ui/record_texts.h"
 #include "ui/secret_text.h"
+#include "ui/ui_texts.h"
 
 #include <climits>
 #include <ctime>
@@ -66,7 +67,7 @@ RecordClock SetRecordClock(RecordClock clock) {
 }
 
 CString AutomaticRecordName() {
-  return CString(L"随机的密码名称") + std::to_wstring(static_cast<long long>(g_clock())).c_str();
+  return CString(kAutomaticNamePrefix) + std::to_wstring(static_cast<long long>(g_clock())).c_str();
 }
 
 void CCellEdit::BeginEdit(int row, int column) {

@@ -10,5 +10,5 @@ using RecordClock = time_t (*)();
 
 // Sets the clock (null: the system's); returns the previous one.
 RecordClock SetRecordClock(RecordClock clock);
-// "随机的密码名称" followed by the clock's seconds since 1970 in decimal.
+// kAutomaticNamePrefix followed by the clock's seconds since 1970 in decimal.
 CString AutomaticRecordName();

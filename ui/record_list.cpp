@@ -7,6 +7,7 @@
 #include "ui/read_failure.h"
 #include "ui/record_name_reader.h"
 #include "ui/record_texts.h"
+#include "ui/ui_texts.h"
 
 #include <climits>
 #include <cwchar>

@@ -17,6 +17,7 @@
 #include "ui/record_commit.h"
 #include "ui/record_list.h"
 #include "ui/record_texts.h"
+#include "ui/ui_texts.h"
 #include "ui/unfinished_exports.h"
 #include "ui/vault_lock.h"
 #include "ui/vault_window.h"
@@ -31,11 +32,10 @@
 namespace {
 
 constexpr UINT kNotice = MB_OK | MB_ICONEXCLAMATION;
-constexpr const wchar_t* kCsvFilter = L"CSV 文件 (*.csv)|*.csv|所有文件 (*.*)|*.*|";
 
 CString Wide(const std::string& text) { return Utf8ToWide(text.data(), static_cast<int>(text.size())); }
 
-// "label：a，b，c。" of the counts that are not zero, each put into its
+// The line "label：a，b，c。" of the counts that are not zero, each put into its
 // format; empty when all are zero.
 CString CountLine(const wchar_t* label, std::initializer_list<std::pair<int, const wchar_t*>> counts) {
   CString line;
@@ -43,22 +43,22 @@ CString CountLine(const wchar_t* label, std::initializer_list<std::pair<int, con
     if (count == 0) continue;
     CString item;
     item.Format(format, count);
-    line += line.IsEmpty() ? CString(label) : CString(L"，");
+    line += line.IsEmpty() ? CString(label) : CString(kCountSeparator);
     line += item;
   }
-  if (!line.IsEmpty()) line += L"。";
+  if (!line.IsEmpty()) line += kCountLineEnd;
   return line;
 }
 
 // The lines of a plan's skipped rows and of the texts it does not keep,
 // after an empty line; empty when there are none.
 CString PlanDetails(const CsvImportPlan& plan) {
-  const CString skipped = CountLine(L"跳过：", {{plan.skippedEmpty, L"%d条没有用户名和密码"},
-                                                {plan.skippedDuplicate, L"%d条与已有记录或前面的行相同"},
-                                                {plan.skippedTooLong, L"%d条有超过1000个字符的内容"}});
-  const CString dropped = CountLine(L"不保存的内容：", {{plan.droppedNotes, L"%d条的备注"},
-                                                        {plan.droppedUrls, L"%d条的网址"},
-                                                        {plan.droppedOneTimePasswords, L"%d条的一次性密码"}});
+  const CString skipped = CountLine(kSkippedLabel, {{plan.skippedEmpty, kSkippedEmptyFormat},
+                                                    {plan.skippedDuplicate, kSkippedDuplicateFormat},
+                                                    {plan.skippedTooLong, kSkippedTooLongFormat}});
+  const CString dropped = CountLine(kDroppedLabel, {{plan.droppedNotes, kDroppedNotesFormat},
+                                                    {plan.droppedUrls, kDroppedUrlsFormat},
+                                                    {plan.droppedOneTimePasswords, kDroppedOneTimePasswordsFormat}});
   CString unique;
   if (plan.renamed > 0) unique.Format(kImportRenamedFormat, plan.renamed);
   const CString renamed = unique;
@@ -80,11 +80,13 @@ CString MissingColumns(const SecretBytes& bytes) {
   FindCsvColumns(table, &columns);
   const bool noUserName = columns.userName < 0;
   const bool noPassword = columns.password < 0;
-  CString missing = noUserName && noPassword ? L"用户名列和密码列" : noUserName ? L"用户名列" : L"密码列";
+  CString missing = noUserName && noPassword ? kNoUserNameNoPasswordColumns
+                    : noUserName             ? kNoUserNameColumn
+                                             : kNoPasswordColumn;
   CString names;
-  if (noUserName) names += L"\n用户名列的列名可以是：" + Wide(CsvColumnNameList(CsvColumn::kUserName));
-  if (noPassword) names += L"\n密码列的列名可以是：" + Wide(CsvColumnNameList(CsvColumn::kPassword));
-  CString reason = missing + L"。\n" + names;
+  if (noUserName) names += kUserNameColumnNames + Wide(CsvColumnNameList(CsvColumn::kUserName));
+  if (noPassword) names += kPasswordColumnNames + Wide(CsvColumnNameList(CsvColumn::kPassword));
+  CString reason = missing + kMissingColumnsEnd + names;
   if (IsCsvHeaderless(table)) reason += CString(L"\n\n") + kHeaderlessHint;
   return reason;
 }
@@ -105,36 +107,28 @@ CString RefusalMessage(const CsvProblem& problem, const SecretBytes& bytes, cons
   CString reason;
   switch (problem.error) {
     case CsvError::kNone:
-    case CsvError::kUnreadable: reason = L"文件读不出来（可能已经不在了，或者没有读取权限）。"; break;
-    case CsvError::kTooLarge: reason = L"文件超过64 MB，不是密码的导出文件。"; break;
-    case CsvError::kNotText: reason = L"文件不是文本（CSV）文件。"; break;
-    case CsvError::kBrokenUtf8:
-      reason.Format(
-          L"第%d行有不是UTF-8编码的字节，而文件的其他部分是UTF-8编码，照这样读出来的文字会是错的。"
-          L"请把文件另存为UTF-8编码后再导入。",
-          problem.line);
-      break;
-    case CsvError::kNoHeader: reason = L"文件是空的，连标题行都没有。"; break;
-    case CsvError::kUnclosedQuote:
-      reason.Format(L"第%d行开始的引号到文件末尾都没有结束，文件可能不完整。", problem.line);
-      break;
-    case CsvError::kExtraField: reason.Format(L"第%d行的字段比标题行多，分不清各个字段是什么。", problem.line); break;
+    case CsvError::kUnreadable: reason = kFileUnreadableReason; break;
+    case CsvError::kTooLarge: reason = kFileTooLargeReason; break;
+    case CsvError::kNotText: reason = kNotTextReason; break;
+    case CsvError::kBrokenUtf8: reason.Format(kBrokenUtf8ReasonFormat, problem.line); break;
+    case CsvError::kNoHeader: reason = kNoHeaderReason; break;
+    case CsvError::kUnclosedQuote: reason.Format(kUnclosedQuoteReasonFormat, problem.line); break;
+    case CsvError::kExtraField: reason.Format(kExtraFieldReasonFormat, problem.line); break;
     case CsvError::kTooManyRecords:
-      reason.Format(L"文件里的记录超过%d条（第%d行起超出），不是密码的导出文件。一次最多导入%d条记录。",
-                    static_cast<int>(kMaxCsvRecords), problem.line, static_cast<int>(kMaxCsvRecords));
+      reason.Format(kTooManyRecordsReasonFormat, static_cast<int>(kMaxCsvRecords), problem.line,
+                    static_cast<int>(kMaxCsvRecords));
       break;
     case CsvError::kTooManyFields:
-      reason.Format(L"第%d行的字段超过%d个，不是密码的导出文件。一行最多%d个字段。", problem.line,
-                    static_cast<int>(kMaxCsvFields), static_cast<int>(kMaxCsvFields));
+      reason.Format(kTooManyFieldsReasonFormat, problem.line, static_cast<int>(kMaxCsvFields),
+                    static_cast<int>(kMaxCsvFields));
       break;
     case CsvError::kUnknownHeader:
-      reason.Format(L"第%d行（标题行）里没有", problem.line);
+      reason.Format(kUnknownHeaderReasonFormat, problem.line);
       reason += MissingColumns(bytes);
       break;
   }
   CString message;
-  message.Format(L"不能导入这个文件：\n%s\n\n%s\n\n没有导入任何记录。", AsWindowsPath(path).GetString(),
-                 reason.GetString());
+  message.Format(kImportRefusedFormat, AsWindowsPath(path).GetString(), reason.GetString());
   return message;
 }
 
@@ -187,7 +181,7 @@ void CRecordTransfer::Import(CVaultWindow& window) {
   CString path;
   FileDialogRequest request{};
   request.owner = window.Dialog().m_hWnd;
-  request.title = L"导入记录";
+  request.title = kImportDialogTitle;
   request.filter = kCsvFilter;
   request.flags = OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR | OFN_EXPLORER;
   if (!AfxGetFileName(request, path)) return;
@@ -272,7 +266,7 @@ void CRecordTransfer::Export(CVaultWindow& window) {
   FileDialogRequest request{};
   request.save = true;
   request.owner = window.Dialog().m_hWnd;
-  request.title = L"导出记录";
+  request.title = kExportDialogTitle;
   request.filter = kCsvFilter;
   request.fileName = kExportFileName;
   request.extension = L"csv";

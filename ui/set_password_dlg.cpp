@@ -6,6 +6,7 @@
 #include "store/vault_globals.h"
 #include "ui/password_entry.h"
 #include "ui/secret_text.h"
+#include "ui/ui_texts.h"
 
 CSetPasswordDlg::CSetPasswordDlg(CWnd* parent) : CDialog(IDD_SET_PASSWORD, parent) {}
 
@@ -16,14 +17,14 @@ BOOL CSetPasswordDlg::OnInitDialog() {
 }
 
 void CSetPasswordDlg::OnOK() {
-  static const EntryPairMessages kMessages{L"两次输入不一致，请重新输入!", L"密码最长限32个字符,请重新输入!"};
+  static const EntryPairMessages kMessages{kSetPasswordDifferMessage, kSetPasswordTooLongMessage};
   CString password;
   const CSecretTexts secrets{&password};
   if (!ReadAgreeingEntries(*this, IDC_SET_PASSWORD, IDC_REPEAT_PASSWORD, kMessages, password)) return;
   // The vault takes its name only once it holds its marker: a start cut off
   // before that finds no vault and is a first start again.
   if (!CPasswordStore::CreateVault(g_strDbPath, password)) {
-    AfxMessageBox(L"创建密码库失败，请检查磁盘空间和文件夹权限后重试。", MB_OK);
+    AfxMessageBox(kCreateVaultFailedMessage, MB_OK);
     return;
   }
   g_pStore = new CPasswordStore(g_strDbPath, password);

@@ -5,6 +5,7 @@
 #include "store/csv_export.h"
 #include "store/text_convert.h"
 #include "ui/read_failure.h"
+#include "ui/ui_texts.h"
 #include "ui/user_settings.h"
 
 #include <windows.h>

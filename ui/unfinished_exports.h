@@ -13,10 +13,6 @@
 // The per-user value under kSettingsKey (REG_MULTI_SZ): the paths noted.
 constexpr const wchar_t* kUnfinishedExportsValue = L"UnfinishedExports";
 
-// Told when an unfinished export could not be removed. %s: its path.
-constexpr const wchar_t* kUnfinishedExportLeftMessage =
-    L"没能删除一个没有完成的导出文件，里面可能有明文的密码：\n%s\n\n请自己删除这个文件（并清空回收站）。";
-
 // The notes that WriteFileReplacing keeps while an export's file is unfinished.
 const UnfinishedFileNotes& UnfinishedExportNotes();
 

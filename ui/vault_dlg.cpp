@@ -15,6 +15,7 @@
 #include "ui/dpi_scale.h"
 #include "ui/record_texts.h"
 #include "ui/record_transfer.h"
+#include "ui/ui_texts.h"
 
 CString g_strKeyword;
 
@@ -82,9 +83,9 @@ BOOL CVaultDlg::OnInitDialog() {
   SendMessage(WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_hIcon));
 
   const int columnWidth = ScaleToSystemDpi(kColumnWidth);
-  m_list.InsertColumn(0, L"名称", LVCFMT_LEFT, columnWidth, 0);
-  m_list.InsertColumn(1, L"用户名", LVCFMT_LEFT, columnWidth, 1);
-  m_list.InsertColumn(2, L"密码", LVCFMT_LEFT, columnWidth, 2);
+  m_list.InsertColumn(0, kColumnHeadings[0], LVCFMT_LEFT, columnWidth, 0);
+  m_list.InsertColumn(1, kColumnHeadings[1], LVCFMT_LEFT, columnWidth, 1);
+  m_list.InsertColumn(2, kColumnHeadings[2], LVCFMT_LEFT, columnWidth, 2);
 
   m_editName.CreateForList(this, &m_list, kEditorStyle, static_cast<UINT>(-1));
   m_editUserName.CreateForList(this, &m_list, kEditorStyle, static_cast<UINT>(-1));

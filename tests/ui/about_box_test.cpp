@@ -3,6 +3,7 @@
 #include "res/resource.h"
 #include "ui/about_dlg.h"
 #include "ui/ui_fixture.h"
+#include "ui/ui_texts.h"
 #include "zarvik_settings.h"
 
 namespace {

@@ -5,8 +5,8 @@
 // field's text, is copied as any text is. The editor forgets what it showed.
 #include "res/resource.h"
 #include "ui/clipboard_guard.h"
-#include "ui/record_texts.h"
 #include "ui/ui_fixture.h"
+#include "ui/ui_texts.h"
 #include "ui/vault_dlg.h"
 
 #include <functional>

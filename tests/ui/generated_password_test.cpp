@@ -3,7 +3,7 @@
 // question where it replaces a stored password, and leaves no trace in the
 // editor afterwards.
 #include "ui/password_generator.h"
-#include "ui/record_texts.h"
+#include "ui/ui_texts.h"
 #include "ui/vault_window_run.h"
 #include "ui/vault_window_view.h"
 

@@ -8,9 +8,9 @@
 #include "support/vault_pages.h"
 #include "ui/change_password_dlg.h"
 #include "ui/login_dlg.h"
-#include "ui/record_texts.h"
 #include "ui/set_password_dlg.h"
 #include "ui/ui_fixture.h"
+#include "ui/ui_texts.h"
 #include "ui/when_ready.h"
 #include "zarvik_settings.h"
 

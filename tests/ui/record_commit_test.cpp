@@ -8,6 +8,7 @@
 #include "ui/cell_edit.h"
 #include "ui/record_texts.h"
 #include "ui/ui_fixture.h"
+#include "ui/ui_texts.h"
 #include "ui/vault_dlg.h"
 
 #include <array>

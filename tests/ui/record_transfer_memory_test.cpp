@@ -4,8 +4,8 @@
 #include "res/resource.h"
 #include "store/csv_store.h"
 #include "support/freed_blocks.h"
-#include "ui/record_transfer.h"
 #include "ui/ui_fixture.h"
+#include "ui/ui_texts.h"
 #include "ui/vault_window_run.h"
 
 #include <gtest/gtest.h>

@@ -4,6 +4,7 @@
 // A later start never waits for the running copy's thread, claims the folder
 // of a copy that ended while it looked, and names a copy it cannot reach.
 #include "app/running_copy.h"
+#include "app/app_texts.h"
 #include "ui/dialog_driver.h"
 
 #include <gtest/gtest.h>

@@ -14,6 +14,7 @@
 #include "ui/read_failure.h"
 #include "ui/record_texts.h"
 #include "ui/ui_fixture.h"
+#include "ui/ui_texts.h"
 #include "ui/vault_window_run.h"
 #include "ui/vault_window_view.h"
 

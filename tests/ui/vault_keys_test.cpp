@@ -1,7 +1,7 @@
 // The main window with the keyboard alone, by real key input through the
 // window's own loop: the list's focused row, F2, the context-menu keys, and
 // the editor that the new-record commands leave open.
-#include "ui/record_texts.h"
+#include "ui/ui_texts.h"
 #include "ui/vault_window_run.h"
 #include "ui/vault_window_view.h"
 

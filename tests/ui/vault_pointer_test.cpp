@@ -6,7 +6,7 @@
 // Scaled suites run at 96 DPI with the other window tests, and again at
 // 144 DPI.
 #include "ui/dpi_scale.h"
-#include "ui/record_texts.h"
+#include "ui/ui_texts.h"
 #include "ui/vault_window_run.h"
 #include "ui/vault_window_view.h"
 

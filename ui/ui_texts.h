@@ -1,0 +1,269 @@
+// Every text the windows, dialogs and controls show that the resources
+// (res/zarvik.rc: the dialog templates, the two context menus, the about
+// entry's string) do not hold: message boxes, questions, status lines, menu
+// entries added in code, captions and column headings, and the formats they
+// are made from. Grouped by the window or command that shows
+// them. A %d or %s in a text is filled in where it is shown, in the order
+// its comment gives.
+#pragma once
+
+// ---------------------------------------------------------------------------
+// The main window and its record list
+// ---------------------------------------------------------------------------
+
+// The list's column headings, by column: name, user name, password.
+constexpr const wchar_t* kColumnHeadings[3] = {L"名称", L"用户名", L"密码"};
+
+// The new-record row's cells, by column.
+constexpr const wchar_t* kPlaceholders[3] = {L"这里输入密码名称", L"这里输入用户名", L"这里输入密码"};
+// A record begun in the user-name or password column is named this, followed
+// by the current time in seconds since 1970 in decimal.
+constexpr const wchar_t* kAutomaticNamePrefix = L"随机的密码名称";
+
+// %s: the record's name as shown.
+constexpr const wchar_t* kDeleteQuestion = L"确认删除\"%s\"么?";
+// %d: the 1-based position of the row that bears the name.
+constexpr const wchar_t* kDuplicateNameMessage = L"名称和%d行的相同，请修改!";
+// %s, %s: the old value, the new text.
+constexpr const wchar_t* kChangeQuestion = L"确认修改\"%s\"到\"%s\"么?";
+
+// When the store does not take a change, the list must not show it as done.
+// %s: the record's name.
+constexpr const wchar_t* kDeleteFailedMessage = L"没能删除\"%s\"：记录仍然保存在密码文件里。";
+constexpr const wchar_t* kSaveFailedMessage = L"修改没有保存：密码文件没能写入。列表将重新读出密码文件里保存的内容。";
+// A stored user name or password that could not be read when its cell was
+// opened or its edit ended (the file busy, unreadable): no editor opens on
+// an empty text, and nothing is changed.
+constexpr const wchar_t* kUnreadableValueMessage =
+    L"现在读不出这一项保存的内容，什么也没有修改。请稍后再试。列表将重新读出密码文件里保存的内容。";
+
+// ---------------------------------------------------------------------------
+// Reading the password file into the list: a file busy, changed or damaged
+// ---------------------------------------------------------------------------
+
+// A read of the list that failed. The file could not be read just now (another
+// program holds it, or the disk failed to answer):
+constexpr const wchar_t* kUnreadableNowMessage =
+    L"现在读不出密码文件，可能有别的程序正在使用它。\n\n什么都没有改动。请稍后再试一次。";
+// Rows kept from the last read that worked, while the file still cannot be
+// read: no edit acts on them.
+constexpr const wchar_t* kStaleRowsMessage =
+    L"现在读不出密码文件，列表里灰色的记录可能不是最新的，不能修改。\n\n请稍后再试一次。";
+// The file no longer opens under this window's key:
+constexpr const wchar_t* kChangedOutsideMessage =
+    L"密码文件在这个窗口之外被修改过（可能被替换了或者改了密码），这个窗口不能再读写它。\n\n"
+    L"什么都没有改动。请关闭程序，然后重新启动。";
+// The file is damaged. %s, %s: the file's path, the path of the copy kept of it.
+constexpr const wchar_t* kDamagedFileQuestion =
+    L"密码文件已损坏，有些记录读不出来。\n\n文件位置：%s\n原文件已另存为：%s\n\n"
+    L"是否把所有还能读出的记录救到一个新的密码文件里?";
+// The same, when a copy made earlier holds the same bytes and no new one was made.
+constexpr const wchar_t* kDamagedFileEarlierCopyQuestion =
+    L"密码文件已损坏，有些记录读不出来。\n\n文件位置：%s\n原文件以前已另存为：%s（内容相同，这次没有再存一份）\n\n"
+    L"是否把所有还能读出的记录救到一个新的密码文件里?";
+// %d: how many records the new file holds.
+constexpr const wchar_t* kRescuedMessage = L"已救出%d条记录。";
+// %d: how many records the new file holds, which this run could not open.
+constexpr const wchar_t* kRescuedNotReopenedMessage =
+    L"已把%d条记录救到一个新的密码文件里，但是现在打不开这个新文件。\n\n程序将关闭，请重新启动程序。";
+// A rollback journal beside the file: a change that did not finish.
+constexpr const wchar_t* kRescueJournalMessage =
+    L"没有救出记录：密码文件还有一次没有完成的修改（旁边的 -journal 文件），现在救出的记录可能不完整。\n\n"
+    L"密码文件保持原样，没有改动。请关闭可能在使用它的程序，然后重新启动本程序。";
+// No new file was put in place, and the old one no longer opens in this run.
+constexpr const wchar_t* kRescueFailedNotReopenedMessage =
+    L"没能救出记录：密码文件保持原样，没有改动，但是现在打不开它。\n\n程序将关闭，请重新启动程序。";
+constexpr const wchar_t* kRescueFailedMessage = L"没能救出记录：密码文件保持原样，没有改动。列表里只显示能读出的记录。";
+// %s: the file's path.
+constexpr const wchar_t* kDamagedNoCopyMessage =
+    L"密码文件已损坏，有些记录读不出来。\n\n文件位置：%s\n\n"
+    L"没能把原文件另存一份，所以没有救出记录，也没有改动这个文件。列表里只显示能读出的记录。";
+
+// ---------------------------------------------------------------------------
+// The cell editors
+// ---------------------------------------------------------------------------
+
+// A user name or password that the clipboard did not take: another program
+// held it open all the while the copy (or cut) tried. The editor keeps its text.
+constexpr const wchar_t* kNotCopiedMessage = L"没能复制：剪贴板正被别的程序占用，什么也没有复制。请稍后再试。";
+
+// The password cell editor's context menu: the edit control's own commands,
+// worded as the platform words them, and the program's own password.
+constexpr const wchar_t* kUndoMenuText = L"撤销(&U)";
+constexpr const wchar_t* kCutMenuText = L"剪切(&T)";
+constexpr const wchar_t* kCopyMenuText = L"复制(&C)";
+constexpr const wchar_t* kPasteMenuText = L"粘贴(&P)";
+constexpr const wchar_t* kClearMenuText = L"删除(&D)";
+constexpr const wchar_t* kSelectAllMenuText = L"全选(&A)";
+constexpr const wchar_t* kGeneratePasswordMenuText = L"生成随机密码(&G)";
+// The system's random generator gave no password; the editor is unchanged.
+constexpr const wchar_t* kNotGeneratedMessage = L"没能生成随机密码：系统的随机数生成器没有回应。什么也没有改变。";
+
+// ---------------------------------------------------------------------------
+// The login dialog
+// ---------------------------------------------------------------------------
+
+// The line under the button after a wrong password, until the next try is
+// typed. %d, %d: the wait in seconds, the tries left.
+constexpr const wchar_t* kWrongPasswordLine = L"密码错误，请等待%d秒后重试，还可以尝试%d次。";
+// Said before the seventh wrong password ends the program.
+constexpr const wchar_t* kTooManyTriesMessage = L"密码已连续输错7次，程序将退出。密码文件没有任何改动。";
+// A typed password longer than 32 characters.
+constexpr const wchar_t* kLoginTooLongMessage = L"密码限32个字符，请重新输入!";
+
+// ---------------------------------------------------------------------------
+// The first start's and the password change's dialogs
+// ---------------------------------------------------------------------------
+
+// Asked before an empty entry makes the built-in password the vault's key.
+constexpr const wchar_t* kEmptyPasswordQuestion =
+    L"没有输入密码。不设密码时，任何人都能用本程序打开这个密码文件。仍然不设密码吗?";
+
+// The first start: the two entries differ; the password is too long.
+constexpr const wchar_t* kSetPasswordDifferMessage = L"两次输入不一致，请重新输入!";
+constexpr const wchar_t* kSetPasswordTooLongMessage = L"密码最长限32个字符,请重新输入!";
+// The new vault could not be made.
+constexpr const wchar_t* kCreateVaultFailedMessage = L"创建密码库失败，请检查磁盘空间和文件夹权限后重试。";
+
+// The password change: the two entries differ; the password is too long.
+constexpr const wchar_t* kChangePasswordDifferMessage = L"两次输入的密码不一致，请重新输入!";
+constexpr const wchar_t* kChangePasswordTooLongMessage = L"密码长度过长，最长限32个字符";
+// The file could not be encrypted again: it stays under the old password.
+constexpr const wchar_t* kChangePasswordFailedMessage = L"修改密码失败，登录密码没有改变，请稍后重试。";
+// The file is encrypted under the new password.
+constexpr const wchar_t* kPasswordChangedMessage = L"登录密码已修改。";
+
+// ---------------------------------------------------------------------------
+// The about box
+// ---------------------------------------------------------------------------
+
+// The licence agreement the about box shows.
+constexpr const wchar_t* kLicenceText =
+    L"竹影保险箱 最终用户许可协议\r\n"
+    L"\r\n"
+    L"1. 本软件按“现状”提供，不附带任何明示或暗示的担保。\r\n"
+    L"2. 您可以在自己的电脑上安装和使用本软件，用来保管您自己的密码。\r\n"
+    L"3. 您的密码记录只保存在您电脑上的一个加密文件中；本软件不会通过网络发送任何数据。\r\n"
+    L"4. 请牢记您的登录密码：忘记登录密码后，任何人都无法恢复加密文件中的记录。\r\n"
+    L"5. 对于因使用或无法使用本软件而造成的任何损失，作者不承担责任。\r\n";
+
+// ---------------------------------------------------------------------------
+// Records in and out (CSV), from the main window's system menu
+// ---------------------------------------------------------------------------
+
+// The system menu's entries (IDM_IMPORT_RECORDS, IDM_EXPORT_RECORDS).
+constexpr const wchar_t* kImportMenuText = L"导入记录(&I)...";
+constexpr const wchar_t* kExportMenuText = L"导出记录(&E)...";
+
+// The file dialogs' captions, and the kinds of file they list.
+constexpr const wchar_t* kImportDialogTitle = L"导入记录";
+constexpr const wchar_t* kExportDialogTitle = L"导出记录";
+constexpr const wchar_t* kCsvFilter = L"CSV 文件 (*.csv)|*.csv|所有文件 (*.*)|*.*|";
+// The name the save-file dialog offers.
+constexpr const wchar_t* kExportFileName = L"zarvik-导出.csv";
+
+// The question before an import. %d: the records to be added; the lines of
+// skipped rows and of texts not kept follow it where any were counted.
+constexpr const wchar_t* kImportQuestionFormat = L"将导入%d条记录。%s\n\n是否导入?";
+// After those lines in the question: the encoding the file was read in
+// ("UTF-8", "UTF-16", "GB18030") and the first record's name as read, so
+// that a file read in the wrong one is seen before anything is stored.
+constexpr const wchar_t* kImportReadAsFormat = L"\n\n文件编码：%s\n第一条记录的名称：%s";
+// The lines of an import's counts, "label：a，b，c。", each naming the counts
+// that are not zero. The rows skipped, and why; %d: how many.
+constexpr const wchar_t* kSkippedLabel = L"跳过：";
+constexpr const wchar_t* kSkippedEmptyFormat = L"%d条没有用户名和密码";
+constexpr const wchar_t* kSkippedDuplicateFormat = L"%d条与已有记录或前面的行相同";
+constexpr const wchar_t* kSkippedTooLongFormat = L"%d条有超过1000个字符的内容";
+// The texts not kept, and which; %d: how many records held them.
+constexpr const wchar_t* kDroppedLabel = L"不保存的内容：";
+constexpr const wchar_t* kDroppedNotesFormat = L"%d条的备注";
+constexpr const wchar_t* kDroppedUrlsFormat = L"%d条的网址";
+constexpr const wchar_t* kDroppedOneTimePasswordsFormat = L"%d条的一次性密码";
+// Between two counts of a line, and at its end.
+constexpr const wchar_t* kCountSeparator = L"，";
+constexpr const wchar_t* kCountLineEnd = L"。";
+// %d: the added records whose name was taken and was made unique.
+constexpr const wchar_t* kImportRenamedFormat = L"%d条记录的名称已经有别的记录在用，已在名称后面加上用户名或编号。";
+// No row of the file adds a record; the same lines follow.
+constexpr const wchar_t* kNothingToImportFormat = L"文件里没有可以导入的新记录，什么都没有改动。%s";
+// %d: the records stored.
+constexpr const wchar_t* kImportedMessage = L"已导入%d条记录。";
+constexpr const wchar_t* kImportFailedMessage = L"导入失败：密码文件没能写入。没有导入任何记录，密码文件保持原样。";
+// The store refuses every write in this run (a damaged file whose rescue
+// was declined, a file changed outside this window).
+constexpr const wchar_t* kImportWritingStoppedMessage =
+    L"这次运行不能再写入密码文件（它已损坏，或者在这个窗口之外被修改过），所以不能导入记录。\n\n"
+    L"什么都没有改动。";
+// Memory ran out on the way: everything held was let go.
+constexpr const wchar_t* kImportOutOfMemoryMessage =
+    L"内存不足，没能读完这个文件。没有导入任何记录，密码文件保持原样。";
+constexpr const wchar_t* kImportListOutOfMemoryMessage =
+    L"记录已经导入，但内存不足，列表没能重新读出。请关闭程序后重新打开。";
+
+// A refused file. %s, %s: the file's path, the reason (one of those below).
+constexpr const wchar_t* kImportRefusedFormat = L"不能导入这个文件：\n%s\n\n%s\n\n没有导入任何记录。";
+constexpr const wchar_t* kFileUnreadableReason = L"文件读不出来（可能已经不在了，或者没有读取权限）。";
+constexpr const wchar_t* kFileTooLargeReason = L"文件超过64 MB，不是密码的导出文件。";
+constexpr const wchar_t* kNotTextReason = L"文件不是文本（CSV）文件。";
+// %d: the line of the first byte that is not UTF-8.
+constexpr const wchar_t* kBrokenUtf8ReasonFormat =
+    L"第%d行有不是UTF-8编码的字节，而文件的其他部分是UTF-8编码，照这样读出来的文字会是错的。"
+    L"请把文件另存为UTF-8编码后再导入。";
+constexpr const wchar_t* kNoHeaderReason = L"文件是空的，连标题行都没有。";
+// %d: the line where the quote opens.
+constexpr const wchar_t* kUnclosedQuoteReasonFormat = L"第%d行开始的引号到文件末尾都没有结束，文件可能不完整。";
+// %d: the line with a field too many.
+constexpr const wchar_t* kExtraFieldReasonFormat = L"第%d行的字段比标题行多，分不清各个字段是什么。";
+// %d, %d, %d: the most records, the line past it, the most records again.
+constexpr const wchar_t* kTooManyRecordsReasonFormat =
+    L"文件里的记录超过%d条（第%d行起超出），不是密码的导出文件。一次最多导入%d条记录。";
+// %d, %d, %d: the line, the most fields, the most fields again.
+constexpr const wchar_t* kTooManyFieldsReasonFormat = L"第%d行的字段超过%d个，不是密码的导出文件。一行最多%d个字段。";
+// A header without the columns an import needs. %d: the header's line; the
+// columns it lacks follow, then the names each may bear.
+constexpr const wchar_t* kUnknownHeaderReasonFormat = L"第%d行（标题行）里没有";
+constexpr const wchar_t* kNoUserNameNoPasswordColumns = L"用户名列和密码列";
+constexpr const wchar_t* kNoUserNameColumn = L"用户名列";
+constexpr const wchar_t* kNoPasswordColumn = L"密码列";
+constexpr const wchar_t* kMissingColumnsEnd = L"。\n";
+// Each followed by the names the column may bear.
+constexpr const wchar_t* kUserNameColumnNames = L"\n用户名列的列名可以是：";
+constexpr const wchar_t* kPasswordColumnNames = L"\n密码列的列名可以是：";
+// A first line that names no column: the way to mend the file.
+constexpr const wchar_t* kHeaderlessHint =
+    L"文件的第一行不是标题行（列名）。请在文件最前面加上一行标题，按各列的顺序写出列名，例如：\n"
+    L"name,url,username,password";
+
+// The export's password dialog. The line under the field after a wrong
+// password, until the next try is typed. %d, %d: the wait in seconds, the
+// tries left before the vault locks.
+constexpr const wchar_t* kExportWrongPasswordLine =
+    L"登录密码不正确，请等待%d秒后重试。还可以尝试%d次，再输错保险箱将锁定。";
+// Said before the seventh wrong password locks the vault.
+constexpr const wchar_t* kExportTooManyTriesMessage =
+    L"登录密码已连续输错7次，没有导出任何记录。保险箱将锁定，需要重新登录。";
+// The file could not be read just now, so the password was not tested.
+constexpr const wchar_t* kExportUnreadableMessage =
+    L"现在读不出密码文件，可能有别的程序正在使用它。\n\n没有导出任何记录。请稍后再试一次。";
+
+constexpr const wchar_t* kExportOutOfMemoryMessage = L"内存不足，没能导出记录。没有写出任何文件。";
+// After an export. %d, %s: the records written, the file's path.
+constexpr const wchar_t* kExportedMessage =
+    L"已把%d条记录导出到：\n%s\n\n这个文件里的密码都是明文。用完后请立即删除它。";
+// %s: the file's path.
+constexpr const wchar_t* kExportNotWrittenMessage =
+    L"没能写入文件：\n%s\n\n没有写出任何文件（可能没有写入权限，或者磁盘已满）。";
+// The same, when the unfinished file could not be removed. %s, %s: the
+// file's path, the unfinished file's path.
+constexpr const wchar_t* kExportLeftBehindMessage =
+    L"没能写入文件：\n%s\n\n没写完的文件删不掉，里面可能有明文的密码：\n%s\n\n请自己删除这个文件（并清空回收站）。";
+// The vault reads no longer (damaged, or changed outside this window), and
+// that has been told already.
+constexpr const wchar_t* kExportWritingStoppedMessage =
+    L"密码文件读不出来（它已损坏，或者在这个窗口之外被修改过），所以没有导出任何记录。\n\n"
+    L"请关闭程序，然后重新启动：启动时可以把还能读出的记录救到一个新的密码文件里。";
+
+// Told when an unfinished export could not be removed. %s: its path.
+constexpr const wchar_t* kUnfinishedExportLeftMessage =
+    L"没能删除一个没有完成的导出文件，里面可能有明文的密码：\n%s\n\n请自己删除这个文件（并清空回收站）。";
