@@ -37,9 +37,22 @@
 #define ID_NEW_RECORD 32773
 // The password cell editor's context menu
 #define ID_GENERATE_PASSWORD 32774
+// The record menu's and the list menu's further commands (vault_menus.h)
+#define ID_COPY_USER_NAME 32775
+#define ID_COPY_PASSWORD 32776
+#define ID_UNDO_DELETE 32777
+#define ID_LOCK_VAULT 32778
+#define ID_IMPORT_RECORDS 32779
+#define ID_EXPORT_RECORDS 32780
+#define ID_RESTORE_BACKUP 32781
+#define ID_PASSWORD_REPORT 32782
 
 // System menu entry of the about box
 #define IDM_ABOUTBOX 0x0010
 // System menu entries of the records' import and export
 #define IDM_IMPORT_RECORDS 0x0020
 #define IDM_EXPORT_RECORDS 0x0030
+// Further system menu entries (vault_menus.h)
+#define IDM_RESTORE_BACKUP 0x0040
+#define IDM_PASSWORD_REPORT 0x0050
+#define IDM_LOCK_VAULT 0x0060

@@ -148,6 +148,18 @@ constexpr const wchar_t* kLicenceText =
     L"5. 对于因使用或无法使用本软件而造成的任何损失，作者不承担责任。\r\n";
 
 // ---------------------------------------------------------------------------
+// The main window's further menu entries (vault_menus.h): below the designed
+// ones, after a separator
+// ---------------------------------------------------------------------------
+
+constexpr const wchar_t* kCopyUserNameMenuText = L"复制用户名";
+constexpr const wchar_t* kCopyPasswordMenuText = L"复制密码";
+constexpr const wchar_t* kUndoDeleteMenuText = L"撤销删除";
+constexpr const wchar_t* kRestoreBackupMenuText = L"从备份恢复(&R)...";
+constexpr const wchar_t* kPasswordReportMenuText = L"密码体检";
+constexpr const wchar_t* kLockMenuText = L"锁定(&L)";
+
+// ---------------------------------------------------------------------------
 // Records in and out (CSV), from the main window's system menu
 // ---------------------------------------------------------------------------
 

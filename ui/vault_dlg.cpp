@@ -16,6 +16,7 @@
 #include "ui/record_texts.h"
 #include "ui/record_transfer.h"
 #include "ui/ui_texts.h"
+#include "ui/vault_menus.h"
 
 CString g_strKeyword;
 
@@ -42,6 +43,9 @@ BEGIN_MESSAGE_MAP(CVaultDlg, CDialog)
   ON_BN_CLICKED(IDC_ABOUT, &CVaultDlg::OnAbout)
   ON_COMMAND(ID_DELETE_RECORD, &CVaultDlg::OnDeleteRecord)
   ON_COMMAND(ID_NEW_RECORD, &CVaultDlg::OnNewRecord)
+  ON_COMMAND(ID_IMPORT_RECORDS, &CVaultDlg::OnImportRecords)
+  ON_COMMAND(ID_EXPORT_RECORDS, &CVaultDlg::OnExportRecords)
+  ON_COMMAND(ID_LOCK_VAULT, &CVaultDlg::OnLockNow)
   ON_MESSAGE(WM_RELOAD_LIST, &CVaultDlg::OnReloadList)
   ON_MESSAGE(WM_REFUSE_STALE_EDIT, &CVaultDlg::OnRefuseStaleEdit)
   ON_MESSAGE(WM_NEW_RECORD_STORED, &CVaultDlg::OnNewRecordStored)
@@ -78,6 +82,7 @@ BOOL CVaultDlg::OnInitDialog() {
       systemMenu->AppendMenu(MF_SEPARATOR);
       systemMenu->AppendMenu(MF_STRING, IDM_ABOUTBOX, about);
     }
+    AddSystemMenuEntries(systemMenu);
   }
   SendMessage(WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_hIcon));
   SendMessage(WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_hIcon));
@@ -149,7 +154,11 @@ void CVaultDlg::ShowPopupMenu(UINT menuId, CPoint point) {
   m_list.ClientToScreen(&point);
   CMenu menu;
   if (!menu.LoadMenu(menuId)) return;
-  if (CMenu* popup = menu.GetSubMenu(0)) popup->TrackPopupMenu(TPM_LEFTALIGN | TPM_LEFTBUTTON, point.x, point.y, this);
+  CMenu* popup = menu.GetSubMenu(0);
+  if (!popup) return;
+  if (menuId == IDR_MENU_DELETE) AddRecordMenuEntries(popup);
+  if (menuId == IDR_MENU_NEW_RECORD) AddListMenuEntries(popup);
+  popup->TrackPopupMenu(TPM_LEFTALIGN | TPM_LEFTBUTTON, point.x, point.y, this);
 }
 
 // --- the rows ---
@@ -309,6 +318,12 @@ LRESULT CVaultDlg::OnPowerBroadcast(WPARAM event, LPARAM) {
   return TRUE;
 }
 
+void CVaultDlg::OnImportRecords() { CRecordTransfer::Import(*this); }
+
+void CVaultDlg::OnExportRecords() { CRecordTransfer::Export(*this); }
+
+void CVaultDlg::OnLockNow() { m_lock.Request(); }
+
 LRESULT CVaultDlg::OnLockVault(WPARAM, LPARAM) {
   m_lock.OnLockMessage();
   return 0;
@@ -318,6 +333,8 @@ void CVaultDlg::OnSysCommand(UINT id, LPARAM lParam) {
   if ((id & 0xFFF0) == IDM_ABOUTBOX) {
     CAboutDlg dialog;
     dialog.DoModal();
+  } else if ((id & 0xFFF0) == IDM_LOCK_VAULT) {
+    OnLockNow();
   } else if (!CRecordTransfer::RunSystemCommand(*this, id & 0xFFF0)) {
     CDialog::OnSysCommand(id, lParam);
   }

@@ -58,6 +58,10 @@ class CVaultDlg : public CDialog, public CVaultWindow {
   afx_msg void OnAbout();
   afx_msg void OnDeleteRecord();
   afx_msg void OnNewRecord();
+  // The further menu entries (vault_menus.h).
+  afx_msg void OnImportRecords();
+  afx_msg void OnExportRecords();
+  afx_msg void OnLockNow();
   afx_msg LRESULT OnReloadList(WPARAM, LPARAM);
   afx_msg LRESULT OnRefuseStaleEdit(WPARAM, LPARAM);
   afx_msg LRESULT OnNewRecordStored(WPARAM, LPARAM rowId);

@@ -100,22 +100,32 @@ class RecordTransferTest : public UiTest {
 
 // ---- the system menu --------------------------------------------------------------------
 
-TEST_F(RecordTransferTest, SystemMenuHoldsBothEntriesBeforeTheAboutEntry) {
+// Import and export stand before the about entry; the later entries follow
+// it, each group after a separator.
+TEST_F(RecordTransferTest, SystemMenuHoldsTheProgramsEntriesInOrder) {
   MakeStore(L"pw", {});
   std::vector<CString> texts;
   std::vector<UINT> ids;
   RunWithWindow([&](HWND dlg) {
     HMENU system = ::GetSystemMenu(dlg, FALSE);
     const int items = ::GetMenuItemCount(system);
-    for (int i = items - 5; i < items; ++i) {
+    int first = items;
+    for (int i = 0; i < items; ++i) {
+      if (::GetMenuItemID(system, i) == static_cast<UINT>(IDM_IMPORT_RECORDS)) first = i - 1;
+    }
+    for (int i = first; i < items; ++i) {
       wchar_t text[64] = {};
       ::GetMenuStringW(system, i, text, 64, MF_BYPOSITION);
       texts.push_back(text);
       ids.push_back(::GetMenuItemID(system, i));
     }
   });
-  EXPECT_EQ((std::vector<CString>{L"", L"导入记录(&I)...", L"导出记录(&E)...", L"", L"关于 zarvik(&A)..."}), texts);
-  EXPECT_EQ((std::vector<UINT>{0, IDM_IMPORT_RECORDS, IDM_EXPORT_RECORDS, 0, IDM_ABOUTBOX}), ids);
+  EXPECT_EQ((std::vector<CString>{L"", L"导入记录(&I)...", L"导出记录(&E)...", L"", L"关于 zarvik(&A)...", L"",
+                                  L"从备份恢复(&R)...", L"密码体检", L"", L"锁定(&L)"}),
+            texts);
+  EXPECT_EQ((std::vector<UINT>{0, IDM_IMPORT_RECORDS, IDM_EXPORT_RECORDS, 0, IDM_ABOUTBOX, 0, IDM_RESTORE_BACKUP,
+                               IDM_PASSWORD_REPORT, 0, IDM_LOCK_VAULT}),
+            ids);
 }
 
 // ---- import ---------------------------------------------------------------------------------

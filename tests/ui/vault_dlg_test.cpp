@@ -189,18 +189,29 @@ TEST_F(VaultWindowTest, OpensWithItsControlsInTabOrderAndTheSearchFieldFocused) 
               order);
     EXPECT_EQ(nullptr, VisibleEditor(dlg));
 
-    // The system menu ends with the about entry after a separator.
+    // The system menu's own entries end with a separator and the about
+    // entry; the program's further entries follow it.
     HMENU system = ::GetSystemMenu(dlg, FALSE);
     const int items = ::GetMenuItemCount(system);
-    ASSERT_GE(items, 2);
-    EXPECT_EQ(static_cast<UINT>(IDM_ABOUTBOX), ::GetMenuItemID(system, items - 1));
+    int about = -1;
+    for (int i = 0; i < items; ++i) {
+      if (::GetMenuItemID(system, i) == static_cast<UINT>(IDM_ABOUTBOX)) about = i;
+    }
+    ASSERT_GE(about, 1);
+    for (int i = 0; i < about - 1; ++i) {
+      const UINT id = ::GetMenuItemID(system, i);
+      // The window's own entries, separators, and import and export.
+      if (id != 0 && id != IDM_IMPORT_RECORDS && id != IDM_EXPORT_RECORDS) {
+        EXPECT_GE(id, 0xF000u) << i;
+      }
+    }
     wchar_t text[64] = {};
-    ::GetMenuStringW(system, items - 1, text, 64, MF_BYPOSITION);
+    ::GetMenuStringW(system, about, text, 64, MF_BYPOSITION);
     EXPECT_EQ(CString(L"关于 zarvik(&A)..."), CString(text));
     MENUITEMINFOW separator{};
     separator.cbSize = sizeof separator;
     separator.fMask = MIIM_FTYPE;
-    ::GetMenuItemInfoW(system, items - 2, TRUE, &separator);
+    ::GetMenuItemInfoW(system, about - 1, TRUE, &separator);
     EXPECT_TRUE(separator.fType & MFT_SEPARATOR);
 
     HWND list = ListOf(dlg);
