@@ -303,6 +303,8 @@ TEST_F(CopyFromListTest, TheLineCountsDownThenGoesWithTheCopy) {
 }
 
 TEST_F(CopyFromListTest, TheLineGoesWhenSomethingElseIsCopied) {
+  // Longer than the test waits: only the other copy can end the line.
+  SetSecretClipboardDelay(10 * kPatienceMilliseconds);
   driver
       .Then([&](HWND dlg) {
         SelectRow(dlg, 1);
