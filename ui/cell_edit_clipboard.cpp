@@ -3,8 +3,9 @@
 // makes Ctrl+Insert and Shift+Delete do the same (the edit control may copy
 // for those keys without the messages): a user name or password copied from
 // it goes to the clipboard through the guard, and the window's copy line
-// tells of it; a record name is copied as any text is. A secret the clipboard did not take is not cut, and the user is
-// told that nothing was copied.
+// tells of it; a record name is copied as any text is. A secret the
+// clipboard did not take is not cut, and the user is told that nothing was
+// copied.
 #include "store/password_store.h"
 #include "ui/cell_edit.h"
 #include "ui/clipboard_guard.h"
