@@ -31,6 +31,8 @@
 #define IDC_LOGIN_STATUS 1018
 #define IDC_EXPORT_PASSWORD 1019
 #define IDC_EXPORT_STATUS 1020
+// The main window's copy line, made at run time (copy_notice.h)
+#define IDC_COPY_NOTICE 1040
 
 // Menu commands
 #define ID_DELETE_RECORD 32772

@@ -23,6 +23,7 @@ zarvik_add_test(vault_window_tests
     ui/dialog_driver.cpp
     ui/vault_dlg_test.cpp
     ui/clipboard_test.cpp
+    ui/copy_from_list_test.cpp
     ui/vault_keys_test.cpp
     ui/vault_scale_test.cpp
     ui/vault_pointer_test.cpp

@@ -2,12 +2,14 @@
 // own context menu end in WM_COPY or WM_CUT to the editor, and the editor
 // makes Ctrl+Insert and Shift+Delete do the same (the edit control may copy
 // for those keys without the messages): a user name or password copied from
-// it goes to the clipboard through the guard; a record name is copied as any
-// text is. A secret the clipboard did not take is not cut, and the user is
-// told that nothing was copied.
+// it goes to the clipboard through the guard, and the window's copy line
+// tells of it; a record name is copied as any text is. A secret the
+// clipboard did not take is not cut, and the user is told that nothing was
+// copied.
 #include "store/password_store.h"
 #include "ui/cell_edit.h"
 #include "ui/clipboard_guard.h"
+#include "ui/copy_notice.h"
 #include "ui/secret_text.h"
 #include "ui/ui_texts.h"
 
@@ -30,7 +32,11 @@ BOOL CCellEdit::CopySelectionAsSecret() {
   if (end > length) end = length;
   // Like the edit control's own copy: no selection, no copy.
   if (start >= end) return FALSE;
-  if (CopySecretToClipboard(m_hWnd, text.GetString() + start, static_cast<int>(end - start))) return TRUE;
+  if (CopySecretToClipboard(m_hWnd, text.GetString() + start, static_cast<int>(end - start))) {
+    // The window's copy line tells of it, as after a copy from the list.
+    ::SendMessageW(::GetParent(m_hWnd), WM_SECRET_COPIED, static_cast<WPARAM>(m_nColumn), m_nRow);
+    return TRUE;
+  }
   ShowNotice(kNotCopiedMessage);
   return FALSE;
 }

@@ -15,6 +15,8 @@ UINT g_delay = kSecretClipboardMilliseconds;
 UINT_PTR g_timer = 0;  // the thread timer of the wait; 0 while none runs
 DWORD g_sequence = 0;  // the clipboard's sequence number right after the copy
 bool g_watching = false;
+DWORD g_copiedAt = 0;  // GetTickCount() at the copy
+UINT g_copyDelay = 0;  // the wait that copy got
 
 HGLOBAL GlobalCopy(const void* bytes, SIZE_T size) {
   HGLOBAL memory = ::GlobalAlloc(GMEM_MOVEABLE, size);
@@ -123,6 +125,8 @@ BOOL CopySecretToClipboard(HWND owner, const wchar_t* text, int length) {
   if (!copied) return FALSE;
   g_sequence = ::GetClipboardSequenceNumber();
   g_watching = true;
+  g_copiedAt = ::GetTickCount();
+  g_copyDelay = g_delay;
   StartTimer(g_delay);
   return TRUE;
 }
@@ -136,3 +140,9 @@ void ClearSecretFromClipboard() {
 }
 
 BOOL IsSecretOnClipboardWatched() { return g_watching ? TRUE : FALSE; }
+
+DWORD SecretClipboardMillisecondsLeft() {
+  if (!g_watching || ::GetClipboardSequenceNumber() != g_sequence) return 0;
+  const DWORD waited = ::GetTickCount() - g_copiedAt;
+  return waited < g_copyDelay ? g_copyDelay - waited : 0;
+}

@@ -26,3 +26,8 @@ void ClearSecretFromClipboard();
 
 // Whether a copied secret is being waited on.
 BOOL IsSecretOnClipboardWatched();
+
+// How long the last secret copied still has on the clipboard before it is
+// taken off, in milliseconds; 0 once it is gone, taken off or replaced by
+// something copied since (the wait may not have noticed yet).
+DWORD SecretClipboardMillisecondsLeft();

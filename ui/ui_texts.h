@@ -160,6 +160,19 @@ constexpr const wchar_t* kPasswordReportMenuText = L"密码体检";
 constexpr const wchar_t* kLockMenuText = L"锁定(&L)";
 
 // ---------------------------------------------------------------------------
+// Copying a user name or password without showing it (copy_notice.h,
+// record_copy.h)
+// ---------------------------------------------------------------------------
+
+// The main window's line after a copy: the record's name as its row shows it,
+// then the seconds until the clipboard guard takes the copy off again.
+constexpr const wchar_t* kCopiedPasswordNotice = L"已复制'%s'的密码，%d秒后从剪贴板清除";
+constexpr const wchar_t* kCopiedUserNameNotice = L"已复制'%s'的用户名，%d秒后从剪贴板清除";
+// The store could not be read for a copy from the list.
+constexpr const wchar_t* kUnreadableCopyMessage =
+    L"现在读不出这一项保存的内容，什么也没有复制。请稍后再试。列表将重新读出密码文件里保存的内容。";
+
+// ---------------------------------------------------------------------------
 // Records in and out (CSV), from the main window's system menu
 // ---------------------------------------------------------------------------
 

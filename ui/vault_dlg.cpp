@@ -13,6 +13,7 @@
 #include "ui/change_password_dlg.h"
 #include "ui/clipboard_guard.h"
 #include "ui/dpi_scale.h"
+#include "ui/record_copy.h"
 #include "ui/record_texts.h"
 #include "ui/record_transfer.h"
 #include "ui/ui_texts.h"
@@ -46,6 +47,9 @@ BEGIN_MESSAGE_MAP(CVaultDlg, CDialog)
   ON_COMMAND(ID_IMPORT_RECORDS, &CVaultDlg::OnImportRecords)
   ON_COMMAND(ID_EXPORT_RECORDS, &CVaultDlg::OnExportRecords)
   ON_COMMAND(ID_LOCK_VAULT, &CVaultDlg::OnLockNow)
+  ON_COMMAND(ID_COPY_USER_NAME, &CVaultDlg::OnCopyUserName)
+  ON_COMMAND(ID_COPY_PASSWORD, &CVaultDlg::OnCopyPassword)
+  ON_MESSAGE(WM_SECRET_COPIED, &CVaultDlg::OnSecretCopied)
   ON_MESSAGE(WM_RELOAD_LIST, &CVaultDlg::OnReloadList)
   ON_MESSAGE(WM_REFUSE_STALE_EDIT, &CVaultDlg::OnRefuseStaleEdit)
   ON_MESSAGE(WM_NEW_RECORD_STORED, &CVaultDlg::OnNewRecordStored)
@@ -98,6 +102,7 @@ BOOL CVaultDlg::OnInitDialog() {
   m_editName.SetColumn(0);
   m_editUserName.SetColumn(1);
   m_editPassword.SetColumn(2);
+  m_copyNotice.Create(this, IDC_COPY_NOTICE, [this] { LayOutAgain(); });
 
   // Images one pixel wide and 32 high (at 96 DPI) make every row that high.
   // The list destroys its image lists with itself, so it is handed over.
@@ -303,6 +308,13 @@ LRESULT CVaultDlg::OnSizeWindow(WPARAM type, LPARAM size) {
   return 0;
 }
 
+void CVaultDlg::LayOutAgain() {
+  if (::IsIconic(m_hWnd)) return;
+  CRect client;
+  GetClientRect(client);
+  OnSizeWindow(SIZE_RESTORED, MAKELPARAM(client.Width(), client.Height()));
+}
+
 LRESULT CVaultDlg::OnGetMinMaxInfo(WPARAM, LPARAM info) {
   m_layout.LimitTrackSize(reinterpret_cast<MINMAXINFO*>(info));
   return 0;
@@ -323,6 +335,17 @@ void CVaultDlg::OnImportRecords() { CRecordTransfer::Import(*this); }
 void CVaultDlg::OnExportRecords() { CRecordTransfer::Export(*this); }
 
 void CVaultDlg::OnLockNow() { m_lock.Request(); }
+
+void CVaultDlg::OnCopyUserName() { CopySelectedRecordField(*this, m_copyNotice, kFieldUserName); }
+
+void CVaultDlg::OnCopyPassword() { CopySelectedRecordField(*this, m_copyNotice, kFieldPassword); }
+
+LRESULT CVaultDlg::OnSecretCopied(WPARAM column, LPARAM row) {
+  const int index = static_cast<int>(row);
+  if (index >= 0 && index < m_list.GetItemCount())
+    m_copyNotice.Show(m_list.GetItemText(index, 0), static_cast<int>(column));
+  return 0;
+}
 
 LRESULT CVaultDlg::OnLockVault(WPARAM, LPARAM) {
   m_lock.OnLockMessage();

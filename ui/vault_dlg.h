@@ -13,6 +13,7 @@
 #include "framework/dialog.h"
 #include "framework/list_ctrl.h"
 #include "ui/cell_edit.h"
+#include "ui/copy_notice.h"
 #include "ui/list_press.h"
 #include "ui/record_list.h"
 #include "ui/record_rows.h"
@@ -62,6 +63,10 @@ class CVaultDlg : public CDialog, public CVaultWindow {
   afx_msg void OnImportRecords();
   afx_msg void OnExportRecords();
   afx_msg void OnLockNow();
+  afx_msg void OnCopyUserName();
+  afx_msg void OnCopyPassword();
+  // WM_SECRET_COPIED (column, row) from a cell editor.
+  afx_msg LRESULT OnSecretCopied(WPARAM column, LPARAM row);
   afx_msg LRESULT OnReloadList(WPARAM, LPARAM);
   afx_msg LRESULT OnRefuseStaleEdit(WPARAM, LPARAM);
   afx_msg LRESULT OnNewRecordStored(WPARAM, LPARAM rowId);
@@ -96,4 +101,9 @@ class CVaultDlg : public CDialog, public CVaultWindow {
   CCellEdit m_editUserName;
   CCellEdit m_editPassword;
   CVaultLock m_lock{*this};
+  // The line under the list while a copied user name or password is on the
+  // clipboard (copy_notice.h).
+  CCopyNotice m_copyNotice;
+  // Lays the parts out again for the client size as it is.
+  void LayOutAgain();
 };

@@ -8,7 +8,17 @@
 
 namespace {
 
-bool ShiftHeld() { return (::GetKeyState(VK_SHIFT) & 0x8000) != 0; }
+bool Held(int key) { return (::GetKeyState(key) & 0x8000) != 0; }
+bool ShiftHeld() { return Held(VK_SHIFT); }
+
+// Ctrl+C copies the selected record's password, Ctrl+B its user name
+// (record_copy.h); 0 for any other key.
+UINT CopyCommandOf(WORD key) {
+  if (!Held(VK_CONTROL) || Held(VK_SHIFT) || Held(VK_MENU)) return 0;
+  if (key == 'C') return ID_COPY_PASSWORD;
+  if (key == 'B') return ID_COPY_USER_NAME;
+  return 0;
+}
 
 }  // namespace
 
@@ -48,6 +58,8 @@ void CVaultKeys::OnKeyDown(NMHDR* pNMHDR, LRESULT* pResult) {
   const NMLVKEYDOWN* key = reinterpret_cast<NMLVKEYDOWN*>(pNMHDR);
   *pResult = 0;
   if (key->wVKey == VK_F2) m_window.BeginNameEdit(List().GetNextItem(-1, LVNI_FOCUSED));
+  // The list has the keys only while no cell editor is open.
+  if (const UINT command = CopyCommandOf(key->wVKey)) m_window.Dialog().SendMessage(WM_COMMAND, command);
 }
 
 // The top row in view, not row 0: the list scrolls to its focused row, and

@@ -1,5 +1,6 @@
 // The main window's keys beyond the dialog's own: F2 opens the focused row's
-// name cell; Shift+F10 and the menu key open, at the focused row, the menu
+// name cell; Ctrl+C and Ctrl+B copy the selected record's password and user
+// name; Shift+F10 and the menu key open, at the focused row, the menu
 // a right-click there would open; and the list, when it gets the focus,
 // always has a focused row for these keys to act on, shown selected when
 // Tab or Shift+Tab brought the focus.

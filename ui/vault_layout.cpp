@@ -21,6 +21,24 @@ void Resize(HWND child, int width, int height) {
   ::SetWindowPos(child, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+// The height of one line of `control`'s text.
+int LineHeight(HWND control) {
+  TEXTMETRICW metrics{};
+  const HDC dc = ::GetDC(control);
+  const HGDIOBJ old = ::SelectObject(dc, reinterpret_cast<HGDIOBJ>(::SendMessageW(control, WM_GETFONT, 0, 0)));
+  ::GetTextMetricsW(dc, &metrics);
+  ::SelectObject(dc, old);
+  ::ReleaseDC(control, dc);
+  return metrics.tmHeight + metrics.tmExternalLeading;
+}
+
+// The copy line, while it shows: below the list, which gives up its bottom
+// strip for it.
+HWND ShownCopyNotice(HWND window) {
+  const HWND notice = ::GetDlgItem(window, IDC_COPY_NOTICE);
+  return notice && (::GetWindowLongW(notice, GWL_STYLE) & WS_VISIBLE) ? notice : nullptr;
+}
+
 }  // namespace
 
 void CVaultLayout::Attach(HWND window) {
@@ -49,7 +67,16 @@ void CVaultLayout::Apply(HWND window, int cx, int cy) {
   RECT before{};
   ::GetWindowRect(list, &before);
   const int width = m_listRect.right - m_listRect.left + dx;
-  Resize(list, width, m_listRect.bottom - m_listRect.top + dy);
+  int height = m_listRect.bottom - m_listRect.top + dy;
+  if (const HWND notice = ShownCopyNotice(window)) {
+    const int line = LineHeight(notice);
+    const int gap = (line + 2) / 3;
+    height -= line + gap;
+    ::SetWindowPos(notice, nullptr, m_listRect.left, m_listRect.top + height + gap, width, line,
+                   SWP_NOZORDER | SWP_NOACTIVATE);
+    ::InvalidateRect(notice, nullptr, TRUE);
+  }
+  Resize(list, width, height);
   // The name column takes what the list gained or gives back what it lost,
   // on top of any width the user gave it by dragging its border.
   const int gained = width - (before.right - before.left);

@@ -3,7 +3,9 @@
 // list's columns to the name column (the user-name and password columns
 // keep their widths), and the search field widens with the window. The
 // buttons and the search label stay where the design puts them, along the
-// top left, as do the list's and the search field's top left corners.
+// top left, as do the list's and the search field's top left corners. While
+// the copy line (copy_notice.h) shows, it takes a strip at the bottom of the
+// list's place, as wide as the list.
 //
 // With a registry key given, the window's place, size and maximized state
 // are kept there when it ends and restored when it starts (window_placement.h).

@@ -179,14 +179,17 @@ TEST_F(VaultWindowTest, OpensWithItsControlsInTabOrderAndTheSearchFieldFocused) 
     EXPECT_EQ(nullptr, ::GetDlgItem(dlg, IDOK));
     EXPECT_EQ(nullptr, ::GetDlgItem(dlg, IDCANCEL));
 
-    // Template order, then the three editors, hidden, made at start.
+    // Template order, then the three editors and the copy line, hidden, made
+    // at start; the line is no tab stop.
     std::vector<int> order;
     for (HWND child = ::GetWindow(dlg, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
       order.push_back(::GetDlgCtrlID(child));
     }
     EXPECT_EQ((std::vector<int>{IDC_SEARCH, -1, IDC_RECORD_LIST, IDC_ADD_RECORD, IDC_CHANGE_LOGIN_PASSWORD, IDC_ABOUT,
-                                -1, -1, -1}),
+                                -1, -1, -1, IDC_COPY_NOTICE}),
               order);
+    const LONG lineStyle = ::GetWindowLongW(::GetDlgItem(dlg, IDC_COPY_NOTICE), GWL_STYLE);
+    EXPECT_FALSE(lineStyle & (WS_TABSTOP | WS_VISIBLE));
     EXPECT_EQ(nullptr, VisibleEditor(dlg));
 
     // The system menu's own entries end with a separator and the about
