@@ -12,10 +12,12 @@
 #include "ui/about_dlg.h"
 #include "ui/change_password_dlg.h"
 #include "ui/clipboard_guard.h"
+#include "ui/deleted_records.h"
 #include "ui/dpi_scale.h"
 #include "ui/record_texts.h"
 #include "ui/record_transfer.h"
 #include "ui/ui_texts.h"
+#include "ui/undo_delete.h"
 #include "ui/vault_menus.h"
 
 CString g_strKeyword;
@@ -46,6 +48,7 @@ BEGIN_MESSAGE_MAP(CVaultDlg, CDialog)
   ON_COMMAND(ID_IMPORT_RECORDS, &CVaultDlg::OnImportRecords)
   ON_COMMAND(ID_EXPORT_RECORDS, &CVaultDlg::OnExportRecords)
   ON_COMMAND(ID_LOCK_VAULT, &CVaultDlg::OnLockNow)
+  ON_COMMAND(ID_UNDO_DELETE, &CVaultDlg::OnUndoDelete)
   ON_MESSAGE(WM_RELOAD_LIST, &CVaultDlg::OnReloadList)
   ON_MESSAGE(WM_REFUSE_STALE_EDIT, &CVaultDlg::OnRefuseStaleEdit)
   ON_MESSAGE(WM_NEW_RECORD_STORED, &CVaultDlg::OnNewRecordStored)
@@ -118,6 +121,8 @@ void CVaultDlg::OnDestroy() {
   m_lock.Stop();
   // The program ends with this window: a password copied from it goes too.
   ClearSecretFromClipboard();
+  // So do the records deleted in it.
+  WipeDeletedRecords();
   m_records.ClearList();
   CDialog::OnDestroy();
 }
@@ -156,8 +161,8 @@ void CVaultDlg::ShowPopupMenu(UINT menuId, CPoint point) {
   if (!menu.LoadMenu(menuId)) return;
   CMenu* popup = menu.GetSubMenu(0);
   if (!popup) return;
-  if (menuId == IDR_MENU_DELETE) AddRecordMenuEntries(popup);
-  if (menuId == IDR_MENU_NEW_RECORD) AddListMenuEntries(popup);
+  if (menuId == IDR_MENU_DELETE) AddRecordMenuEntries(popup, HasDeletedRecords());
+  if (menuId == IDR_MENU_NEW_RECORD) AddListMenuEntries(popup, HasDeletedRecords());
   popup->TrackPopupMenu(TPM_LEFTALIGN | TPM_LEFTBUTTON, point.x, point.y, this);
 }
 
@@ -239,7 +244,7 @@ void CVaultDlg::OnDeleteRecord() {
   CString question;
   question.Format(kDeleteQuestion, name.GetString());
   if (AfxMessageBox(question, MB_YESNO) != IDYES) return;
-  if (!g_pStore->DeleteRecord(rowId)) {
+  if (!DeleteRecordKeepingCopy(rowId)) {
     CString message;
     message.Format(kDeleteFailedMessage, name.GetString());
     AfxMessageBox(message);
@@ -323,6 +328,8 @@ void CVaultDlg::OnImportRecords() { CRecordTransfer::Import(*this); }
 void CVaultDlg::OnExportRecords() { CRecordTransfer::Export(*this); }
 
 void CVaultDlg::OnLockNow() { m_lock.Request(); }
+
+void CVaultDlg::OnUndoDelete() { UndoDelete(*this); }
 
 LRESULT CVaultDlg::OnLockVault(WPARAM, LPARAM) {
   m_lock.OnLockMessage();

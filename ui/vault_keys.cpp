@@ -9,6 +9,7 @@
 namespace {
 
 bool ShiftHeld() { return (::GetKeyState(VK_SHIFT) & 0x8000) != 0; }
+bool KeyHeld(int key) { return (::GetKeyState(key) & 0x8000) != 0; }
 
 }  // namespace
 
@@ -48,6 +49,11 @@ void CVaultKeys::OnKeyDown(NMHDR* pNMHDR, LRESULT* pResult) {
   const NMLVKEYDOWN* key = reinterpret_cast<NMLVKEYDOWN*>(pNMHDR);
   *pResult = 0;
   if (key->wVKey == VK_F2) m_window.BeginNameEdit(List().GetNextItem(-1, LVNI_FOCUSED));
+  // Ctrl+Z undoes a delete. An open cell editor has the keys, and its own
+  // Ctrl+Z undoes typing.
+  if (key->wVKey == 'Z' && KeyHeld(VK_CONTROL) && !ShiftHeld() && !KeyHeld(VK_MENU)) {
+    m_window.Dialog().PostMessage(WM_COMMAND, MAKEWPARAM(ID_UNDO_DELETE, 0));
+  }
 }
 
 // The top row in view, not row 0: the list scrolls to its focused row, and
