@@ -43,7 +43,7 @@ CMenu* CMenu::GetSubMenu(int position) {
 BOOL CMenu::TrackPopupMenu(UINT flags, int x, int y, CWnd* owner) {
   const HWND ownerWindow = owner ? owner->m_hWnd : nullptr;
   if (g_popupMenuHook) {
-    const UINT command = g_popupMenuHook({::GetMenuItemID(m_hMenu, 0), x, y, flags, ownerWindow});
+    const UINT command = g_popupMenuHook({::GetMenuItemID(m_hMenu, 0), x, y, flags, ownerWindow, m_hMenu});
     if (flags & TPM_RETURNCMD) return static_cast<BOOL>(command);
     if (command) ::PostMessageW(ownerWindow, WM_COMMAND, MAKEWPARAM(command, 0), 0);
     return TRUE;

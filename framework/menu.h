@@ -51,6 +51,7 @@ struct PopupMenuRequest {
   int y;
   UINT flags;
   HWND owner;
+  HMENU menu;  // the menu itself, valid while the hook runs
 };
 
 // With a hook set (for tests), TrackPopupMenu shows nothing: the hook's
