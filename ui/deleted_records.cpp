@@ -55,25 +55,23 @@ BOOL DeleteRecordKeepingCopy(int rowId) {
   std::unique_ptr<DeletedRecord> record = ReadWhole(rowId);
   if (!g_pStore->DeleteRecord(rowId)) return FALSE;
   if (!record) return TRUE;
-  auto& records = g_deleted;
-  records.push_front(std::move(record));
-  while (records.size() > static_cast<size_t>(kMostDeletedRecords)) records.pop_back();
+  g_deleted.push_front(std::move(record));
+  while (g_deleted.size() > static_cast<size_t>(kMostDeletedRecords)) g_deleted.pop_back();
   return TRUE;
 }
 
 bool HasDeletedRecords() { return !g_deleted.empty(); }
 
 UndoDeleteOutcome UndoNewestDelete(int& rowId, CString& name) {
-  auto& records = g_deleted;
-  if (records.empty() || !g_pStore) return UndoDeleteOutcome::kNothingToUndo;
-  const DeletedRecord& record = *records.front();
+  if (g_deleted.empty() || !g_pStore) return UndoDeleteOutcome::kNothingToUndo;
+  const DeletedRecord& record = *g_deleted.front();
   name = record.name;
   rowId = record.rowId;
   int restoredRowId = 0;
   switch (g_pStore->RestoreRecord(record.rowId, record.name, record.userName, record.password, restoredRowId)) {
     case kRestored:
       rowId = restoredRowId;
-      records.pop_front();
+      g_deleted.pop_front();
       return UndoDeleteOutcome::kRestored;
     case kRestoreNameTaken: return UndoDeleteOutcome::kNameTaken;
     case kRestoreFailed: break;
