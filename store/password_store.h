@@ -57,6 +57,14 @@ class CPasswordStore {
   // Reads the user name or the password of a record; empty when none.
   BOOL ReadField(int rowId, int field, CString& out);
   BOOL DeleteRecord(int rowId);
+  // The record's name, user name and password, in that order, into out;
+  // out stays empty when no record has this row id (store/record_restore.cpp).
+  BOOL ReadRecord(int rowId, CStringArray& out);
+  // Puts a deleted record back: under rowId when no record holds it now,
+  // else under a new row id, which restoredRowId gets. Refused, storing
+  // nothing, when another record bears the name.
+  RestoreOutcome RestoreRecord(int rowId, const CString& name, const CString& userName, const CString& password,
+                               int& restoredRowId);
   // The marker row's text; empty when it cannot be read (a wrong key).
   BOOL ReadMarker(CString& out);
   // Whether this store's key opens the vault, asked right after the

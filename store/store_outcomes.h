@@ -29,3 +29,10 @@ enum RescueOutcome {
   kRescueFailedNotReopened,  // dbPath is as it was, but the store's connection could not open it again:
                              // the store is closed, and nothing more is written
 };
+
+// How putting a deleted record back ended.
+enum RestoreOutcome {
+  kRestored,          // the record is stored again
+  kRestoreNameTaken,  // another record bears its name: nothing was stored
+  kRestoreFailed,     // the file could not be read or written: nothing was stored
+};

@@ -1,7 +1,7 @@
 # Tests that need Windows (run under Wine): the store on the framework's
 # strings, the framework layer itself, start-up and the dialogs.
 zarvik_add_test(store_tests
-  SOURCES store/password_store_test.cpp store/text_convert_test.cpp
+  SOURCES store/password_store_test.cpp store/record_restore_test.cpp store/text_convert_test.cpp
   LIBS zarvik_test_support zarvik_store)
 
 include(${CMAKE_CURRENT_SOURCE_DIR}/framework/framework_tests.cmake)
@@ -25,6 +25,7 @@ zarvik_add_test(vault_window_tests
     ui/clipboard_test.cpp
     ui/copy_from_list_test.cpp
     ui/vault_keys_test.cpp
+    ui/undo_delete_test.cpp
     ui/vault_scale_test.cpp
     ui/vault_pointer_test.cpp
     ui/generated_password_test.cpp

@@ -7,6 +7,7 @@
 #include "store/password_store.h"
 #include "store/vault_globals.h"
 #include "ui/cell_edit.h"
+#include "ui/deleted_records.h"
 #include "ui/record_rows.h"
 #include "ui/record_texts.h"
 #include "ui/secret_text.h"
@@ -157,7 +158,7 @@ void CCellEdit::CommitEdit() {
       CString question;
       question.Format(kDeleteQuestion, name.GetString());
       if (AfxMessageBox(question, MB_YESNO) == IDYES) {
-        if (!g_pStore->DeleteRecord(rowId)) {
+        if (!DeleteRecordKeepingCopy(rowId)) {
           CString message;
           message.Format(kDeleteFailedMessage, name.GetString());
           AfxMessageBox(message);

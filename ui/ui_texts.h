@@ -31,6 +31,11 @@ constexpr const wchar_t* kChangeQuestion = L"确认修改\"%s\"到\"%s\"么?";
 // %s: the record's name.
 constexpr const wchar_t* kDeleteFailedMessage = L"没能删除\"%s\"：记录仍然保存在密码文件里。";
 constexpr const wchar_t* kSaveFailedMessage = L"修改没有保存：密码文件没能写入。列表将重新读出密码文件里保存的内容。";
+// An undone delete that cannot be stored: nothing changes, and the deleted
+// record can still be put back later. %s: the deleted record's name.
+constexpr const wchar_t* kUndoDeleteNameTakenMessage =
+    L"没能撤销删除：另一条记录现在也叫\"%s\"，什么都没有改动。请先把那条记录改个名称，再撤销删除。";
+constexpr const wchar_t* kUndoDeleteFailedMessage = L"没能撤销删除\"%s\"：密码文件没能写入，什么都没有改动。";
 // A stored user name or password that could not be read when its cell was
 // opened or its edit ended (the file busy, unreadable): no editor opens on
 // an empty text, and nothing is changed.

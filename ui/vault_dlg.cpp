@@ -12,11 +12,13 @@
 #include "ui/about_dlg.h"
 #include "ui/change_password_dlg.h"
 #include "ui/clipboard_guard.h"
+#include "ui/deleted_records.h"
 #include "ui/dpi_scale.h"
 #include "ui/record_copy.h"
 #include "ui/record_texts.h"
 #include "ui/record_transfer.h"
 #include "ui/ui_texts.h"
+#include "ui/undo_delete.h"
 #include "ui/vault_menus.h"
 
 CString g_strKeyword;
@@ -50,6 +52,7 @@ BEGIN_MESSAGE_MAP(CVaultDlg, CDialog)
   ON_COMMAND(ID_COPY_USER_NAME, &CVaultDlg::OnCopyUserName)
   ON_COMMAND(ID_COPY_PASSWORD, &CVaultDlg::OnCopyPassword)
   ON_MESSAGE(WM_SECRET_COPIED, &CVaultDlg::OnSecretCopied)
+  ON_COMMAND(ID_UNDO_DELETE, &CVaultDlg::OnUndoDelete)
   ON_MESSAGE(WM_RELOAD_LIST, &CVaultDlg::OnReloadList)
   ON_MESSAGE(WM_REFUSE_STALE_EDIT, &CVaultDlg::OnRefuseStaleEdit)
   ON_MESSAGE(WM_NEW_RECORD_STORED, &CVaultDlg::OnNewRecordStored)
@@ -123,6 +126,8 @@ void CVaultDlg::OnDestroy() {
   m_lock.Stop();
   // The program ends with this window: a password copied from it goes too.
   ClearSecretFromClipboard();
+  // So do the records deleted in it.
+  WipeDeletedRecords();
   m_records.ClearList();
   CDialog::OnDestroy();
 }
@@ -161,8 +166,8 @@ void CVaultDlg::ShowPopupMenu(UINT menuId, CPoint point) {
   if (!menu.LoadMenu(menuId)) return;
   CMenu* popup = menu.GetSubMenu(0);
   if (!popup) return;
-  if (menuId == IDR_MENU_DELETE) AddRecordMenuEntries(popup);
-  if (menuId == IDR_MENU_NEW_RECORD) AddListMenuEntries(popup);
+  if (menuId == IDR_MENU_DELETE) AddRecordMenuEntries(popup, HasDeletedRecords());
+  if (menuId == IDR_MENU_NEW_RECORD) AddListMenuEntries(popup, HasDeletedRecords());
   popup->TrackPopupMenu(TPM_LEFTALIGN | TPM_LEFTBUTTON, point.x, point.y, this);
 }
 
@@ -244,7 +249,7 @@ void CVaultDlg::OnDeleteRecord() {
   CString question;
   question.Format(kDeleteQuestion, name.GetString());
   if (AfxMessageBox(question, MB_YESNO) != IDYES) return;
-  if (!g_pStore->DeleteRecord(rowId)) {
+  if (!DeleteRecordKeepingCopy(rowId)) {
     CString message;
     message.Format(kDeleteFailedMessage, name.GetString());
     AfxMessageBox(message);
@@ -346,6 +351,7 @@ LRESULT CVaultDlg::OnSecretCopied(WPARAM column, LPARAM row) {
     m_copyNotice.Show(m_list.GetItemText(index, 0), static_cast<int>(column));
   return 0;
 }
+void CVaultDlg::OnUndoDelete() { UndoDelete(*this); }
 
 LRESULT CVaultDlg::OnLockVault(WPARAM, LPARAM) {
   m_lock.OnLockMessage();

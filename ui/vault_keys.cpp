@@ -11,12 +11,14 @@ namespace {
 bool Held(int key) { return (::GetKeyState(key) & 0x8000) != 0; }
 bool ShiftHeld() { return Held(VK_SHIFT); }
 
-// Ctrl+C copies the selected record's password, Ctrl+B its user name
-// (record_copy.h); 0 for any other key.
-UINT CopyCommandOf(WORD key) {
+// The list's Ctrl keys: Ctrl+C copies the selected record's password, Ctrl+B
+// its user name (record_copy.h), Ctrl+Z undoes the last delete
+// (undo_delete.h); 0 for any other key.
+UINT CtrlCommandOf(WORD key) {
   if (!Held(VK_CONTROL) || Held(VK_SHIFT) || Held(VK_MENU)) return 0;
   if (key == 'C') return ID_COPY_PASSWORD;
   if (key == 'B') return ID_COPY_USER_NAME;
+  if (key == 'Z') return ID_UNDO_DELETE;
   return 0;
 }
 
@@ -58,8 +60,16 @@ void CVaultKeys::OnKeyDown(NMHDR* pNMHDR, LRESULT* pResult) {
   const NMLVKEYDOWN* key = reinterpret_cast<NMLVKEYDOWN*>(pNMHDR);
   *pResult = 0;
   if (key->wVKey == VK_F2) m_window.BeginNameEdit(List().GetNextItem(-1, LVNI_FOCUSED));
-  // The list has the keys only while no cell editor is open.
-  if (const UINT command = CopyCommandOf(key->wVKey)) m_window.Dialog().SendMessage(WM_COMMAND, command);
+  // The list has the keys only while no cell editor is open: an open one
+  // copies its own selection and undoes its own typing. The undo, which may
+  // ask or reload the list, runs once this notification is over.
+  if (const UINT command = CtrlCommandOf(key->wVKey)) {
+    if (command == ID_UNDO_DELETE) {
+      m_window.Dialog().PostMessage(WM_COMMAND, MAKEWPARAM(command, 0));
+    } else {
+      m_window.Dialog().SendMessage(WM_COMMAND, command);
+    }
+  }
 }
 
 // The top row in view, not row 0: the list scrolls to its focused row, and

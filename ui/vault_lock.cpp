@@ -6,6 +6,7 @@
 #include "store/password_store.h"
 #include "store/vault_globals.h"
 #include "ui/clipboard_guard.h"
+#include "ui/deleted_records.h"
 #include "ui/login_dlg.h"
 #include "ui/record_list.h"
 #include "ui/vault_window.h"
@@ -227,6 +228,8 @@ void CVaultLock::Close() {
   // of page 1 are wiped on their way out.
   delete g_pStore;
   g_pStore = nullptr;
+  // What an undo would have put back goes with the vault.
+  WipeDeletedRecords();
   // The login counts afresh, and so do the exports once it has opened the vault.
   m_exportTries.Reset();
   m_bClosed = true;

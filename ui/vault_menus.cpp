@@ -7,9 +7,9 @@
 namespace {
 
 // What both list menus offer below their own entries.
-void AddVaultCommands(CMenu* popup) {
+void AddVaultCommands(CMenu* popup, bool canUndoDelete) {
   popup->AppendMenu(MF_SEPARATOR);
-  popup->AppendMenu(MF_STRING, ID_UNDO_DELETE, kUndoDeleteMenuText);
+  popup->AppendMenu(MF_STRING | (canUndoDelete ? 0 : MF_GRAYED), ID_UNDO_DELETE, kUndoDeleteMenuText);
   popup->AppendMenu(MF_SEPARATOR);
   popup->AppendMenu(MF_STRING, ID_RESTORE_BACKUP, kRestoreBackupMenuText);
   popup->AppendMenu(MF_STRING, ID_PASSWORD_REPORT, kPasswordReportMenuText);
@@ -19,18 +19,18 @@ void AddVaultCommands(CMenu* popup) {
 
 }  // namespace
 
-void AddRecordMenuEntries(CMenu* popup) {
+void AddRecordMenuEntries(CMenu* popup, bool canUndoDelete) {
   popup->AppendMenu(MF_SEPARATOR);
   popup->AppendMenu(MF_STRING, ID_COPY_USER_NAME, kCopyUserNameMenuText);
   popup->AppendMenu(MF_STRING, ID_COPY_PASSWORD, kCopyPasswordMenuText);
-  AddVaultCommands(popup);
+  AddVaultCommands(popup, canUndoDelete);
 }
 
-void AddListMenuEntries(CMenu* popup) {
+void AddListMenuEntries(CMenu* popup, bool canUndoDelete) {
   popup->AppendMenu(MF_SEPARATOR);
   popup->AppendMenu(MF_STRING, ID_IMPORT_RECORDS, kImportMenuText);
   popup->AppendMenu(MF_STRING, ID_EXPORT_RECORDS, kExportMenuText);
-  AddVaultCommands(popup);
+  AddVaultCommands(popup, canUndoDelete);
 }
 
 void AddSystemMenuEntries(CMenu* systemMenu) {

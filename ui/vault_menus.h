@@ -7,10 +7,12 @@
 //   delete, restore a backup, the password report, lock;
 // - the system menu, after the about entry (import and export stand before
 //   it, record_transfer.h): restore a backup, the password report, lock.
+// An entry that cannot act now is greyed: undo a delete while nothing waits
+// to be put back (`canUndoDelete` false).
 #pragma once
 
 class CMenu;
 
-void AddRecordMenuEntries(CMenu* popup);
-void AddListMenuEntries(CMenu* popup);
+void AddRecordMenuEntries(CMenu* popup, bool canUndoDelete);
+void AddListMenuEntries(CMenu* popup, bool canUndoDelete);
 void AddSystemMenuEntries(CMenu* systemMenu);

@@ -298,7 +298,9 @@ TEST_F(CopyFromListTest, TheLineCountsDownThenGoesWithTheCopy) {
   for (std::size_t i = 0; i < seen.size(); ++i) {
     EXPECT_GE(seen[i], 1);
     EXPECT_LE(seen[i], 4);
-    if (i > 0) EXPECT_LT(seen[i], seen[i - 1]);
+    if (i > 0) {
+      EXPECT_LT(seen[i], seen[i - 1]);
+    }
   }
 }
 

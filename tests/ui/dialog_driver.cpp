@@ -32,6 +32,7 @@ struct DriverState {
   std::vector<FileDialogRequest> fileDialogs;
   std::vector<MessageBoxRequest> boxes;
   std::vector<PopupMenuRequest> menus;
+  std::vector<std::vector<UINT>> greyedCommands;  // by menu
   std::vector<CString> shellTargets;
   std::vector<DialogDriver::TimerStart> timers;
 } g_state;
@@ -46,6 +47,13 @@ int RecordMessageBox(const MessageBoxRequest& request) {
 
 UINT RecordPopupMenu(const PopupMenuRequest& request) {
   g_state.menus.push_back(request);
+  std::vector<UINT> greyed;
+  for (int i = 0; i < ::GetMenuItemCount(request.menu); ++i) {
+    if (::GetMenuState(request.menu, static_cast<UINT>(i), MF_BYPOSITION) & MF_GRAYED) {
+      greyed.push_back(::GetMenuItemID(request.menu, i));
+    }
+  }
+  g_state.greyedCommands.push_back(std::move(greyed));
   if (g_state.choices.empty()) return 0;
   const UINT command = g_state.choices.front();
   g_state.choices.pop_front();
@@ -150,6 +158,7 @@ DialogDriver::DialogDriver() {
   g_state.fileDialogs.clear();
   g_state.boxes.clear();
   g_state.menus.clear();
+  g_state.greyedCommands.clear();
   g_state.shellTargets.clear();
   g_state.timers.clear();
   AfxSetMessageBoxHook(RecordMessageBox);
@@ -210,6 +219,12 @@ void DialogDriver::GiveUp(const char* what) {
 }
 const std::vector<MessageBoxRequest>& DialogDriver::MessageBoxes() { return g_state.boxes; }
 const std::vector<PopupMenuRequest>& DialogDriver::PopupMenus() { return g_state.menus; }
+
+bool DialogDriver::MenuCommandGreyed(std::size_t menu, UINT command) {
+  if (menu >= g_state.greyedCommands.size()) return false;
+  const std::vector<UINT>& greyed = g_state.greyedCommands[menu];
+  return std::find(greyed.begin(), greyed.end(), command) != greyed.end();
+}
 const std::vector<FileDialogRequest>& DialogDriver::FileDialogs() { return g_state.fileDialogs; }
 const std::vector<CString>& DialogDriver::ShellTargets() { return g_state.shellTargets; }
 const std::vector<DialogDriver::TimerStart>& DialogDriver::Timers() { return g_state.timers; }

@@ -64,6 +64,9 @@ class DialogDriver {
   static const std::vector<MessageBoxRequest>& MessageBoxes();
   // Every pop-up menu that would have been shown since the driver was made.
   static const std::vector<PopupMenuRequest>& PopupMenus();
+  // Whether PopupMenus()[menu] showed `command` greyed (false: not greyed, or
+  // not in that menu).
+  static bool MenuCommandGreyed(std::size_t menu, UINT command);
   // Every open-file or save-file dialog asked for since the driver was made.
   static const std::vector<FileDialogRequest>& FileDialogs();
   // Every target handed to the shell since the driver was made.

@@ -664,7 +664,7 @@ TEST_P(TypedAtOnceTest, LandsInTheFirstFieldAndTabGoesOnInTemplateOrder) {
   Prepare(c.dialog, c.dialog == Dialog::kLogin ? L"Abc 123" : L"old");
   int focused = 0;
   driver
-      .Then([&](HWND dlg) {
+      .Then([&](HWND) {
         focused = ::GetDlgCtrlID(::GetFocus());
         TypeOnKeyboard(c.keys);
       })
