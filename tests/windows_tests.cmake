@@ -27,6 +27,7 @@ zarvik_add_test(vault_window_tests
     ui/vault_scale_test.cpp
     ui/vault_pointer_test.cpp
     ui/generated_password_test.cpp
+    ui/generator_dlg_test.cpp
     ui/vault_resize_test.cpp
     ui/record_name_reader_test.cpp
     $<TARGET_OBJECTS:zarvik_resources>

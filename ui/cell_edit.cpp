@@ -306,6 +306,14 @@ void CListCellEditor::ShowNotice(const wchar_t* text) {
   m_bNoticing = noticing;
 }
 
+INT_PTR CListCellEditor::RunDialog(CDialog& dialog) {
+  const bool noticing = m_bNoticing;
+  m_bNoticing = true;
+  const INT_PTR result = dialog.DoModal();
+  m_bNoticing = noticing;
+  return result;
+}
+
 // --- the edit window ---
 
 BEGIN_MESSAGE_MAP(CCellEdit, CEdit)

@@ -9,6 +9,7 @@
 // WM_BEGINCELLEDIT posted to the editor is consumed by its pre-translation.
 #pragma once
 
+#include "framework/dialog.h"
 #include "framework/edit.h"
 #include "framework/list_ctrl.h"
 
@@ -114,6 +115,9 @@ class CListCellEditor {
   // Shows a notice about the edit under way, which goes on afterwards: the
   // focus the box takes commits nothing.
   void ShowNotice(const wchar_t* text);
+  // Runs `dialog` about the edit under way in the same way: the focus it
+  // takes commits nothing. Returns DoModal's result.
+  INT_PTR RunDialog(CDialog& dialog);
 
  private:
   bool m_bCommitting = false;
@@ -147,8 +151,9 @@ class CCellEdit : public CEdit, public CListCellEditor {
   // ID_GENERATE_PASSWORD; the other columns keep the edit control's
   // (cell_edit_menu.cpp).
   afx_msg LRESULT OnContextMenu(WPARAM, LPARAM point);
-  // Replaces the editor's text with a generated password, as if typed: it
-  // is stored only as typed text is, and wiped with the editor's text.
+  // Opens the generator's dialog; 使用 replaces the editor's text with its
+  // password, as if typed: it is stored only as typed text is, and wiped
+  // with the editor's text.
   void PutGeneratedPassword();
   // Copies the selected text as a secret; FALSE when nothing was copied,
   // after saying so when the clipboard did not take it.
