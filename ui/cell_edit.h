@@ -70,7 +70,8 @@ class CListCellEditor {
   // Records this editor as the one of `column` of its list.
   void SetColumn(int column);
   // While the editor shows: lays it over its cell again, where the cell
-  // stands now (the list or its columns changed size). The text stays.
+  // stands now (the list or its columns changed size, or its text its
+  // length). The text stays.
   void FollowCell();
 
   int m_nRow = -1;
@@ -101,8 +102,9 @@ class CListCellEditor {
   void ShowOverCell(int row, int column, const CString& text);
   // The left edge of the cell (list client coordinates), and the editor's
   // rectangle over it (its parent's client coordinates): one pixel right of
-  // the grid line, as wide as the column but no wider than the list's client
-  // area shows.
+  // the grid line, as wide as the column (the password column's: or as its
+  // text needs on one line, if that is more) but no wider than the list's
+  // client area shows.
   int ColumnLeft(int row, int column) const;
   CRect EditorRect(int row, int column) const;
   // Hides the edit window and gives the keyboard focus to the list when the

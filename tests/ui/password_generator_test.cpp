@@ -149,8 +149,8 @@ TEST(GeneratorEntropyTest, InvalidChoicesMakeNothing) {
 
 TEST(PassphraseWordsTest, SmallLettersThreeToEightEachOnce) {
   const int count = PassphraseWordCount();
-  ASSERT_GE(count, 1024);
-  EXPECT_LE(count, 8192);
+  // The list holds far more such words: the 2^13 most frequent are kept.
+  EXPECT_EQ(8192, count);
   std::set<std::string> seen;
   for (int i = 0; i < count; ++i) {
     const std::string word = PassphraseWord(i);
