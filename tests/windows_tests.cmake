@@ -51,6 +51,16 @@ zarvik_add_test(vault_lock_memory_tests
     $<TARGET_OBJECTS:zarvik_resources>
   LIBS zarvik_test_support zarvik_app)
 
+# What a generated password leaves in memory, in a process of its own:
+# operator new and delete watched.
+zarvik_add_test(generator_memory_tests
+  SOURCES
+    support/freed_blocks.cpp
+    ui/dialog_driver.cpp
+    ui/generator_memory_test.cpp
+    $<TARGET_OBJECTS:zarvik_resources>
+  LIBS zarvik_test_support zarvik_app)
+
 # Records in and out as CSV, through the system menu.
 zarvik_add_test(record_transfer_tests
   SOURCES
