@@ -320,4 +320,49 @@ TEST_F(FailingSourceTest, AFailedFirstDrawLeavesNothingToUse) {
   EXPECT_EQ(CString(kNotGeneratedMessage), DialogDriver::MessageBoxes()[0].text);
 }
 
+// At 100 % and at 150 % (the suites named Scaled... run at 144 DPI too):
+// the longest passwords, 64 of the widest character or 8 words of 8
+// letters, stand whole in the field, every line of them in view.
+using ScaledGeneratorDialogTest = GeneratorDialogTest;
+
+TEST_F(ScaledGeneratorDialogTest, TheLongestPasswordsStandWholeInTheField) {
+  driver.Then([&](HWND dlg) {
+    HWND result = ::GetDlgItem(dlg, IDC_GEN_RESULT);
+    const HDC dc = ::GetDC(result);
+    const HGDIOBJ old = ::SelectObject(dc, reinterpret_cast<HGDIOBJ>(::SendMessageW(result, WM_GETFONT, 0, 0)));
+    wchar_t widest = L'W';
+    LONG most = 0;
+    for (const wchar_t* characters : kPasswordClasses) {
+      for (const wchar_t* c = characters; *c; ++c) {
+        SIZE size{};
+        ::GetTextExtentPoint32W(dc, c, 1, &size);
+        if (size.cx > most) {
+          most = size.cx;
+          widest = *c;
+        }
+      }
+    }
+    TEXTMETRICW metrics{};
+    ::GetTextMetricsW(dc, &metrics);
+    ::SelectObject(dc, old);
+    ::ReleaseDC(result, dc);
+    const std::wstring longWord(8, L'w');
+    std::wstring words = longWord;
+    for (int i = 1; i < kMaxPassphraseWords; ++i) words += L"-" + longWord;
+    for (const std::wstring& text : {std::wstring(kMaxGeneratedLength, widest), words}) {
+      ::SetWindowTextW(result, text.c_str());
+      RECT format{};
+      ::SendMessageW(result, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&format));
+      const int lines = static_cast<int>(::SendMessageW(result, EM_GETLINECOUNT, 0, 0));
+      EXPECT_EQ(0, ::SendMessageW(result, EM_GETFIRSTVISIBLELINE, 0, 0));
+      const LRESULT last = ::SendMessageW(result, EM_POSFROMCHAR, text.size() - 1, 0);
+      EXPECT_LE(static_cast<short>(HIWORD(last)) + metrics.tmHeight, format.bottom) << lines << " lines";
+      EXPECT_LE(static_cast<short>(LOWORD(last)), format.right);
+    }
+    CloseDialog(dlg);
+  });
+  CGeneratorDlg dialog;
+  EXPECT_EQ(IDCANCEL, dialog.DoModal());
+}
+
 }  // namespace
