@@ -8,6 +8,7 @@
 #define IDD_LOGIN 130
 #define IDD_CHANGE_PASSWORD 131
 #define IDD_EXPORT_PASSWORD 134
+#define IDD_GENERATOR 150
 
 // Icon, menus, strings
 #define IDR_MAINFRAME 128
@@ -33,6 +34,22 @@
 #define IDC_EXPORT_STATUS 1020
 // The main window's copy line, made at run time (copy_notice.h)
 #define IDC_COPY_NOTICE 1040
+// The password generator's dialog
+#define IDC_GEN_CHARACTERS 1100
+#define IDC_GEN_LENGTH 1101
+#define IDC_GEN_LENGTH_SPIN 1102
+#define IDC_GEN_CAPITALS 1103
+#define IDC_GEN_SMALL 1104
+#define IDC_GEN_DIGITS 1105
+#define IDC_GEN_SYMBOLS 1106
+#define IDC_GEN_NO_LOOKALIKES 1107
+#define IDC_GEN_PASSPHRASE 1108
+#define IDC_GEN_WORDS 1109
+#define IDC_GEN_WORDS_SPIN 1110
+#define IDC_GEN_SEPARATOR 1111
+#define IDC_GEN_RESULT 1112
+#define IDC_GEN_ENTROPY 1113
+#define IDC_GEN_AGAIN 1114
 
 // Menu commands
 #define ID_DELETE_RECORD 32772

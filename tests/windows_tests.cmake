@@ -29,6 +29,7 @@ zarvik_add_test(vault_window_tests
     ui/vault_scale_test.cpp
     ui/vault_pointer_test.cpp
     ui/generated_password_test.cpp
+    ui/generator_dlg_test.cpp
     ui/vault_resize_test.cpp
     ui/record_name_reader_test.cpp
     $<TARGET_OBJECTS:zarvik_resources>
@@ -49,6 +50,16 @@ zarvik_add_test(vault_lock_memory_tests
     support/freed_blocks.cpp
     ui/dialog_driver.cpp
     ui/vault_lock_memory_test.cpp
+    $<TARGET_OBJECTS:zarvik_resources>
+  LIBS zarvik_test_support zarvik_app)
+
+# What a generated password leaves in memory, in a process of its own:
+# operator new and delete watched.
+zarvik_add_test(generator_memory_tests
+  SOURCES
+    support/freed_blocks.cpp
+    ui/dialog_driver.cpp
+    ui/generator_memory_test.cpp
     $<TARGET_OBJECTS:zarvik_resources>
   LIBS zarvik_test_support zarvik_app)
 

@@ -1,4 +1,5 @@
 #include "ui/cell_edit.h"
+#include "store/password_store.h"
 #include "ui/dpi_scale.h"
 #include "ui/record_texts.h"
 #include "ui/secret_text.h"
@@ -156,6 +157,8 @@ void CListCellEditor::ShowOverCell(int row, int column, const CString& text) {
   ::SetWindowPos(m_pEdit->m_hWnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   m_pEdit->ShowWindow(SW_SHOW);
   m_pEdit->SetWindowText(text);
+  // As wide as the text needs, where it needs more than the column.
+  m_pEdit->MoveWindow(EditorRect(row, column), TRUE);
   m_pEdit->SetFocus();
   m_pEdit->SendMessage(EM_SETSEL, 0, -1);
   m_nRow = row;
@@ -170,6 +173,36 @@ int CListCellEditor::ColumnLeft(int row, int column) const {
   return rowRect.left + offset;
 }
 
+namespace {
+
+// The width at which the edit control shows its whole text on one line: the
+// text's extent in its font, and the border, margins and caret that the
+// control keeps beside it (what its window is wider than its formatting
+// rectangle). 0 for an empty text.
+int OneLineWidth(HWND edit) {
+  const int length = ::GetWindowTextLengthW(edit);
+  if (length <= 0) return 0;
+  CString text;
+  const CSecretTexts secrets{&text};
+  ::GetWindowTextW(edit, text.GetBuffer(length), length + 1);
+  text.ReleaseBuffer(length);
+  const HDC dc = ::GetDC(edit);
+  if (!dc) return 0;
+  const HGDIOBJ old = ::SelectObject(dc, reinterpret_cast<HGDIOBJ>(::SendMessageW(edit, WM_GETFONT, 0, 0)));
+  SIZE extent{};
+  ::GetTextExtentPoint32W(dc, text, text.GetLength(), &extent);
+  ::SelectObject(dc, old);
+  ::ReleaseDC(edit, dc);
+  RECT window{};
+  RECT format{};
+  ::GetWindowRect(edit, &window);
+  ::SendMessageW(edit, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&format));
+  const int beside = (window.right - window.left) - (format.right - format.left);
+  return extent.cx + beside + ScaleToSystemDpi(2);
+}
+
+}  // namespace
+
 CRect CListCellEditor::EditorRect(int row, int column) const {
   CRect rowRect;
   m_pList->GetItemRect(row, rowRect, LVIR_BOUNDS);
@@ -177,7 +210,13 @@ CRect CListCellEditor::EditorRect(int row, int column) const {
   m_pList->GetClientRect(client);
   CRect editRect;
   editRect.left = ColumnLeft(row, column) + ScaleToSystemDpi(1);  // right of the grid line
-  editRect.right = std::min<LONG>(editRect.left + m_pList->GetColumnWidth(column), client.right);
+  int width = m_pList->GetColumnWidth(column);
+  // A password wider than its column (a generated one of 20 characters is,
+  // at 100 % and more so at 150 %, where the font's letters grow by more
+  // than the column does) would wrap onto a second line: the editor takes
+  // the room it needs on the right, as far as the list shows.
+  if (column == kFieldPassword && m_pEdit && m_pEdit->m_hWnd) width = std::max(width, OneLineWidth(m_pEdit->m_hWnd));
+  editRect.right = std::min<LONG>(editRect.left + width, client.right);
   editRect.top = rowRect.top;
   editRect.bottom = rowRect.bottom;
   ::MapWindowPoints(m_pList->m_hWnd, ::GetParent(m_pEdit->m_hWnd), reinterpret_cast<POINT*>(&editRect), 2);
@@ -304,6 +343,14 @@ void CListCellEditor::ShowNotice(const wchar_t* text) {
   m_bNoticing = true;
   AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
   m_bNoticing = noticing;
+}
+
+INT_PTR CListCellEditor::RunDialog(CDialog& dialog) {
+  const bool noticing = m_bNoticing;
+  m_bNoticing = true;
+  const INT_PTR result = dialog.DoModal();
+  m_bNoticing = noticing;
+  return result;
 }
 
 // --- the edit window ---

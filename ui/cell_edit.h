@@ -9,6 +9,7 @@
 // WM_BEGINCELLEDIT posted to the editor is consumed by its pre-translation.
 #pragma once
 
+#include "framework/dialog.h"
 #include "framework/edit.h"
 #include "framework/list_ctrl.h"
 
@@ -69,7 +70,8 @@ class CListCellEditor {
   // Records this editor as the one of `column` of its list.
   void SetColumn(int column);
   // While the editor shows: lays it over its cell again, where the cell
-  // stands now (the list or its columns changed size). The text stays.
+  // stands now (the list or its columns changed size, or its text its
+  // length). The text stays.
   void FollowCell();
 
   int m_nRow = -1;
@@ -100,8 +102,9 @@ class CListCellEditor {
   void ShowOverCell(int row, int column, const CString& text);
   // The left edge of the cell (list client coordinates), and the editor's
   // rectangle over it (its parent's client coordinates): one pixel right of
-  // the grid line, as wide as the column but no wider than the list's client
-  // area shows.
+  // the grid line, as wide as the column (the password column's: or as its
+  // text needs on one line, if that is more) but no wider than the list's
+  // client area shows.
   int ColumnLeft(int row, int column) const;
   CRect EditorRect(int row, int column) const;
   // Hides the edit window and gives the keyboard focus to the list when the
@@ -114,6 +117,9 @@ class CListCellEditor {
   // Shows a notice about the edit under way, which goes on afterwards: the
   // focus the box takes commits nothing.
   void ShowNotice(const wchar_t* text);
+  // Runs `dialog` about the edit under way in the same way: the focus it
+  // takes commits nothing. Returns DoModal's result.
+  INT_PTR RunDialog(CDialog& dialog);
 
  private:
   bool m_bCommitting = false;
@@ -147,8 +153,9 @@ class CCellEdit : public CEdit, public CListCellEditor {
   // ID_GENERATE_PASSWORD; the other columns keep the edit control's
   // (cell_edit_menu.cpp).
   afx_msg LRESULT OnContextMenu(WPARAM, LPARAM point);
-  // Replaces the editor's text with a generated password, as if typed: it
-  // is stored only as typed text is, and wiped with the editor's text.
+  // Opens the generator's dialog; 使用 replaces the editor's text with its
+  // password, as if typed: it is stored only as typed text is, and wiped
+  // with the editor's text.
   void PutGeneratedPassword();
   // Copies the selected text as a secret; FALSE when nothing was copied,
   // after saying so when the clipboard did not take it.

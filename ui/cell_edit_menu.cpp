@@ -1,13 +1,13 @@
 // The password cell editor's context menu: the edit control's own commands,
-// worded as the platform words them, and 生成随机密码, which puts a password
-// made by the program into the editor as if it had been typed. The other
+// worded as the platform words them, and 生成随机密码, which opens the
+// generator and puts the password taken there into the editor as if it had
+// been typed. The other
 // columns keep the edit control's menu.
 #include "framework/menu.h"
-#include "framework/message_box.h"
 #include "res/resource.h"
 #include "store/password_store.h"
 #include "ui/cell_edit.h"
-#include "ui/password_generator.h"
+#include "ui/generator_dlg.h"
 #include "ui/ui_texts.h"
 
 #include <windowsx.h>
@@ -65,14 +65,12 @@ LRESULT CCellEdit::OnContextMenu(WPARAM, LPARAM point) {
 }
 
 void CCellEdit::PutGeneratedPassword() {
-  wchar_t password[kGeneratedPasswordLength + 1] = {};
-  if (!GeneratePassword(password)) {
-    ShowNotice(kNotGeneratedMessage);
-    return;
-  }
+  CGeneratorDlg dialog;
+  // The editor may have gone while the dialog was open (the vault locked).
+  if (RunDialog(dialog) != IDOK || !IsWindowVisible()) return;
   // Over the whole text, with undo, as a paste over it would be; the undo
   // text goes with the rest when the editor is hidden.
+  SetFocus();
   SendMessage(EM_SETSEL, 0, -1);
-  SendMessage(EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(password));
-  ::SecureZeroMemory(password, sizeof password);
+  SendMessage(EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(dialog.Password()));
 }

@@ -104,6 +104,16 @@ constexpr const wchar_t* kGeneratePasswordMenuText = L"生成随机密码(&G)";
 // The system's random generator gave no password; the editor is unchanged.
 constexpr const wchar_t* kNotGeneratedMessage = L"没能生成随机密码：系统的随机数生成器没有回应。什么也没有改变。";
 
+// The generator's dialog (its template in res/zarvik.rc): the passphrase's
+// separators by kPassphraseSeparators' order, and the line under the
+// password. %.1f: the password's entropy in bits.
+constexpr const wchar_t* kSeparatorNames[4] = {L"-", L"_", L".", L"空格"};
+constexpr const wchar_t* kEntropyLine = L"熵：%.1f 比特（由所选的选项精确算出，不是估计）";
+// No password can be made from the choices as they stand.
+constexpr const wchar_t* kNoClassChosenLine = L"请至少选择一类字符。";
+constexpr const wchar_t* kLengthOutOfRangeLine = L"长度须在 8 到 64 之间。";
+constexpr const wchar_t* kWordsOutOfRangeLine = L"单词数须在 4 到 8 之间。";
+
 // ---------------------------------------------------------------------------
 // The login dialog
 // ---------------------------------------------------------------------------

@@ -41,6 +41,10 @@ BEGIN_MESSAGE_MAP(CVaultDlg, CDialog)
   ON_NOTIFY(NM_CLICK, IDC_RECORD_LIST, &CVaultDlg::OnClickList)
   ON_NOTIFY(NM_RCLICK, IDC_RECORD_LIST, &CVaultDlg::OnRClickList)
   ON_EN_CHANGE(IDC_SEARCH, &CVaultDlg::OnChangeKeyword)
+  // The editors have no id of their own: the password's grows with its text.
+  ZARVIK_MAP_ENTRY(WM_COMMAND, EN_CHANGE, 0xFFFF,
+                   if (reinterpret_cast<HWND>(lParam) == self->m_editPassword.m_hWnd) self->m_editPassword.FollowCell();
+                   return 0;)
   ON_BN_CLICKED(IDC_ADD_RECORD, &CVaultDlg::OnAddRecord)
   ON_BN_CLICKED(IDC_CHANGE_LOGIN_PASSWORD, &CVaultDlg::OnChangeLoginPassword)
   ON_BN_CLICKED(IDC_ABOUT, &CVaultDlg::OnAbout)

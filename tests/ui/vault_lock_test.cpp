@@ -249,6 +249,9 @@ void TypeIntoCell(HWND main, int row, int column, const wchar_t* text, bool ente
   if (enter) ::PostMessageW(editor, WM_KEYDOWN, VK_RETURN, 0);
 }
 
+// A person who picks 生成随机密码 in the password editor's menu.
+UINT ChooseGeneratePassword(const PopupMenuRequest&) { return ID_GENERATE_PASSWORD; }
+
 class LockEndsWhatIsOpenTest : public VaultLockTest, public ::testing::WithParamInterface<OpenThing> {};
 
 TEST_P(LockEndsWhatIsOpenTest, NoStoredRecordChanges) {
@@ -318,6 +321,19 @@ INSTANTIATE_TEST_SUITE_P(
               SetText(dialog, IDC_REPEAT_PASSWORD, L"new");
               ::SendMessageW(g_main, WM_POWERBROADCAST, PBT_APMSUSPEND, 0);
             }},
+        // The generator over an open password editor: the lock cancels it, and the
+        // editor's typed text is left as Esc leaves it.
+        OpenThing{"GeneratorDialog",
+                  [](HWND main) {
+                    AfxSetPopupMenuHook(ChooseGeneratePassword);
+                    TypeIntoCell(main, 1, 2, L"typed over", false);
+                    const HWND editor = VisibleEditor(main);
+                    ::PostMessageW(editor, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(editor), MAKELPARAM(-1, -1));
+                  },
+                  [](HWND generator) {
+                    EXPECT_FALSE(IsLoginDialog(generator));
+                    ::SendMessageW(g_main, WM_WTSSESSION_CHANGE, WTS_SESSION_LOCK, 0);
+                  }},
         OpenThing{"AboutBox", [](HWND main) { ::PostMessageW(main, WM_COMMAND, MAKEWPARAM(IDC_ABOUT, BN_CLICKED), 0); },
                   [](HWND) { ::SendMessageW(g_main, WM_WTSSESSION_CHANGE, WTS_SESSION_LOCK, 0); }}),
     [](const ::testing::TestParamInfo<OpenThing>& info) { return std::string(info.param.name); });

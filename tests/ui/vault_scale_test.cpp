@@ -4,10 +4,12 @@
 // and at 144 DPI in a prefix of their own, which names its DPI in
 // ZARVIK_TEST_DPI.
 #include "ui/dpi_scale.h"
+#include "ui/password_generator.h"
 #include "ui/vault_window_run.h"
 #include "ui/vault_window_view.h"
 
 #include <cstdlib>
+#include <string>
 
 namespace {
 
@@ -89,6 +91,84 @@ TEST_F(ScaledWindowTest, TheWindowOpensCentredOnTheScreenAndItsDialogsOverIt) {
   ExpectCentredOn(work, window);
   ASSERT_EQ(2u, dialogs.size());
   for (const RECT& dialog : dialogs) ExpectCentredOn(window, dialog);
+}
+
+// The widest character a generated password can hold, in the editor's font.
+wchar_t WidestGeneratedCharacter(HWND editor) {
+  const HDC dc = ::GetDC(editor);
+  const HGDIOBJ old = ::SelectObject(dc, reinterpret_cast<HGDIOBJ>(::SendMessageW(editor, WM_GETFONT, 0, 0)));
+  wchar_t widest = L'W';
+  LONG most = 0;
+  for (const wchar_t* characters : kPasswordClasses) {
+    for (const wchar_t* c = characters; *c; ++c) {
+      SIZE size{};
+      ::GetTextExtentPoint32W(dc, c, 1, &size);
+      if (size.cx > most) {
+        most = size.cx;
+        widest = *c;
+      }
+    }
+  }
+  ::SelectObject(dc, old);
+  ::ReleaseDC(editor, dc);
+  return widest;
+}
+
+// The password column's editor shows a generated password of the default
+// length whole, on its one line over the cell's row, even one of the widest
+// character alone: it grows to the right as far as its text needs.
+TEST_F(ScaledWindowTest, TheOpenPasswordEditorShowsAGeneratedPasswordWhole) {
+  Store({{L"网上银行", L"alice"}});
+  driver
+      .Then([](HWND dlg) {
+        HWND list = ListOf(dlg);
+        PostClick(list, Centre(CellRect(list, 0, kFieldPassword)), false);
+      })
+      .ThenOnSame([](HWND dlg) {
+        HWND list = ListOf(dlg);
+        HWND editor = VisibleEditor(dlg);
+        ASSERT_NE(nullptr, editor);
+        // The stored password is short: the editor is as wide as its column.
+        const RECT opened = EditorRectInList(editor, list);
+        EXPECT_EQ(opened.left + AtTestDpi(120), opened.right);
+        std::vector<std::wstring> passwords{std::wstring(kDefaultGeneratedLength, WidestGeneratedCharacter(editor))};
+        for (int i = 0; i < 20; ++i) {
+          GeneratedPassword password;
+          ASSERT_TRUE(GeneratePassword(GeneratorChoices{}, password));
+          passwords.emplace_back(password.text);
+        }
+        const RECT cell = CellRect(list, 0, kFieldPassword);
+        for (const std::wstring& password : passwords) {
+          // As the generator's 使用 puts it in, or a paste over the text.
+          ::SendMessageW(editor, EM_SETSEL, 0, -1);
+          ::SendMessageW(editor, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(password.c_str()));
+          EXPECT_EQ(1, ::SendMessageW(editor, EM_GETLINECOUNT, 0, 0)) << password;
+          RECT text{};
+          ::SendMessageW(editor, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&text));
+          const int last = static_cast<int>(password.size()) - 1;
+          const LRESULT end = ::SendMessageW(editor, EM_POSFROMCHAR, static_cast<WPARAM>(last), 0);
+          SIZE size{};
+          const HDC dc = ::GetDC(editor);
+          const HGDIOBJ old = ::SelectObject(dc, reinterpret_cast<HGDIOBJ>(::SendMessageW(editor, WM_GETFONT, 0, 0)));
+          ::GetTextExtentPoint32W(dc, &password[last], 1, &size);
+          ::SelectObject(dc, old);
+          ::ReleaseDC(editor, dc);
+          EXPECT_LE(static_cast<short>(LOWORD(end)) + size.cx, text.right) << password;
+          EXPECT_GE(static_cast<short>(LOWORD(::SendMessageW(editor, EM_POSFROMCHAR, 0, 0))), text.left) << password;
+          // On the cell's row, from its left edge, within the list.
+          const RECT edit = EditorRectInList(editor, list);
+          EXPECT_EQ(cell.left + AtTestDpi(1), edit.left);
+          EXPECT_EQ(cell.top, edit.top);
+          EXPECT_EQ(cell.bottom, edit.bottom);
+          RECT client{};
+          ::GetClientRect(list, &client);
+          EXPECT_LE(edit.right, client.right);
+        }
+        ::SetWindowTextW(editor, L"");
+        ::PostMessageW(editor, WM_KEYDOWN, VK_ESCAPE, 1);
+      })
+      .ThenOnSame([](HWND dlg) { CloseDialog(dlg); });
+  RunWindow();
 }
 
 }  // namespace
