@@ -170,6 +170,9 @@ bool RekeyOne(const char* vfs, const std::string& path, const CodecKey* oldKey, 
          codecAttachKey(db, oldKey) == SQLITE_OK &&
          // Only a backup that reads under the old key is carried over.
          sqlite3_exec(db, "select count(*) from key", nullptr, nullptr, nullptr) == SQLITE_OK &&
+         // The copy is thrown away whenever its re-key fails, so it needs no
+         // journal to undo one; the commit still puts it on the disk.
+         sqlite3_exec(db, "PRAGMA journal_mode=OFF", nullptr, nullptr, nullptr) == SQLITE_OK &&
          codecRekeyWith(db, newKey) == SQLITE_OK;
     if (sqlite3_close(db) != SQLITE_OK) ok = false;
     // A journal left behind would be played back into the copy.
