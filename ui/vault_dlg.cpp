@@ -15,6 +15,7 @@
 #include "ui/dpi_scale.h"
 #include "ui/record_texts.h"
 #include "ui/record_transfer.h"
+#include "ui/restore_backup_dlg.h"
 #include "ui/ui_texts.h"
 #include "ui/vault_menus.h"
 
@@ -46,6 +47,7 @@ BEGIN_MESSAGE_MAP(CVaultDlg, CDialog)
   ON_COMMAND(ID_IMPORT_RECORDS, &CVaultDlg::OnImportRecords)
   ON_COMMAND(ID_EXPORT_RECORDS, &CVaultDlg::OnExportRecords)
   ON_COMMAND(ID_LOCK_VAULT, &CVaultDlg::OnLockNow)
+  ON_COMMAND(ID_RESTORE_BACKUP, &CVaultDlg::OnRestoreBackup)
   ON_MESSAGE(WM_RELOAD_LIST, &CVaultDlg::OnReloadList)
   ON_MESSAGE(WM_REFUSE_STALE_EDIT, &CVaultDlg::OnRefuseStaleEdit)
   ON_MESSAGE(WM_NEW_RECORD_STORED, &CVaultDlg::OnNewRecordStored)
@@ -83,6 +85,7 @@ BOOL CVaultDlg::OnInitDialog() {
       systemMenu->AppendMenu(MF_STRING, IDM_ABOUTBOX, about);
     }
     AddSystemMenuEntries(systemMenu);
+    GreyRestoreWithoutBackups(systemMenu, IDM_RESTORE_BACKUP);
   }
   SendMessage(WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_hIcon));
   SendMessage(WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_hIcon));
@@ -158,6 +161,7 @@ void CVaultDlg::ShowPopupMenu(UINT menuId, CPoint point) {
   if (!popup) return;
   if (menuId == IDR_MENU_DELETE) AddRecordMenuEntries(popup);
   if (menuId == IDR_MENU_NEW_RECORD) AddListMenuEntries(popup);
+  GreyRestoreWithoutBackups(popup, ID_RESTORE_BACKUP);
   popup->TrackPopupMenu(TPM_LEFTALIGN | TPM_LEFTBUTTON, point.x, point.y, this);
 }
 
@@ -324,6 +328,8 @@ void CVaultDlg::OnExportRecords() { CRecordTransfer::Export(*this); }
 
 void CVaultDlg::OnLockNow() { m_lock.Request(); }
 
+void CVaultDlg::OnRestoreBackup() { RestoreFromBackup(*this); }
+
 LRESULT CVaultDlg::OnLockVault(WPARAM, LPARAM) {
   m_lock.OnLockMessage();
   return 0;
@@ -335,6 +341,8 @@ void CVaultDlg::OnSysCommand(UINT id, LPARAM lParam) {
     dialog.DoModal();
   } else if ((id & 0xFFF0) == IDM_LOCK_VAULT) {
     OnLockNow();
+  } else if ((id & 0xFFF0) == IDM_RESTORE_BACKUP) {
+    OnRestoreBackup();
   } else if (!CRecordTransfer::RunSystemCommand(*this, id & 0xFFF0)) {
     CDialog::OnSysCommand(id, lParam);
   }
