@@ -38,5 +38,11 @@ CodecKey* codecCopyKey(sqlite3* db);
 // attaches nothing. Returns 0, or an engine error code with nothing attached.
 int codecAttachKey(sqlite3* db, const CodecKey* key);
 
+// Rewrites every page of db's main database under a copy of key (null:
+// plain), in one transaction, as sqlite3_rekey does with a key derived from
+// a password. Returns 0, or the engine's error code with file and keys as
+// they were.
+int codecRekeyWith(sqlite3* db, const CodecKey* key);
+
 // Releases a key block, wiping it first. Null is ignored.
 void codecFreeKey(CodecKey* key);

@@ -87,24 +87,11 @@ extern "C" int sqlite3_key(sqlite3* db, const void* pKey, int nKey) {
   return codecAttach(db, 0, pKey, nKey);
 }
 
-extern "C" int sqlite3_rekey(sqlite3* db, const void* pKey, int nKey) {
-  if (db == nullptr) return SQLITE_MISUSE;
-  PageCodec** slot = codecContextSlot(db);
-  if (slot == nullptr) return SQLITE_ERROR;
-  const bool wantsKey = pKey != nullptr && nKey >= 1;
-  if (*slot == nullptr && !wantsKey) return SQLITE_OK;  // plain stays plain
+namespace {
 
-  if (wantsKey) {
-    // Encrypted pages are exactly the codec's size; a plain file made with
-    // another page size cannot take a key.
-    sqlite3_int64 pageSize = 0;
-    if (queryInt(db, "PRAGMA main.page_size", &pageSize) == SQLITE_OK && pageSize != kCodecPageSize) {
-      return SQLITE_MISMATCH;
-    }
-  }
-  CodecKey* newKey = wantsKey ? codecDeriveKey(pKey, nKey) : nullptr;
-  if (wantsKey && newKey == nullptr) return SQLITE_NOMEM;
-
+// Rewrites every page of db's main database under newKey (null: plain),
+// taking the block over. The page size has been checked.
+int rekeyTo(sqlite3* db, PageCodec** slot, CodecKey* newKey) {
   PageCodec* codec = *slot;
   if (codec == nullptr) {
     codec = codecCreate(newKey, kCodecPageSize);
@@ -135,6 +122,42 @@ extern "C" int sqlite3_rekey(sqlite3* db, const void* pKey, int nKey) {
     *slot = nullptr;
   }
   return rc;
+}
+
+// Encrypted pages are exactly the codec's size; a plain file made with
+// another page size cannot take a key.
+bool takesKey(sqlite3* db) {
+  sqlite3_int64 pageSize = 0;
+  return queryInt(db, "PRAGMA main.page_size", &pageSize) != SQLITE_OK || pageSize == kCodecPageSize;
+}
+
+}  // namespace
+
+extern "C" int sqlite3_rekey(sqlite3* db, const void* pKey, int nKey) {
+  if (db == nullptr) return SQLITE_MISUSE;
+  PageCodec** slot = codecContextSlot(db);
+  if (slot == nullptr) return SQLITE_ERROR;
+  const bool wantsKey = pKey != nullptr && nKey >= 1;
+  if (*slot == nullptr && !wantsKey) return SQLITE_OK;  // plain stays plain
+  if (wantsKey && !takesKey(db)) return SQLITE_MISMATCH;
+  CodecKey* newKey = wantsKey ? codecDeriveKey(pKey, nKey) : nullptr;
+  if (wantsKey && newKey == nullptr) return SQLITE_NOMEM;
+  return rekeyTo(db, slot, newKey);
+}
+
+int codecRekeyWith(sqlite3* db, const CodecKey* key) {
+  if (db == nullptr) return SQLITE_MISUSE;
+  PageCodec** slot = codecContextSlot(db);
+  if (slot == nullptr) return SQLITE_ERROR;
+  if (*slot == nullptr && key == nullptr) return SQLITE_OK;
+  if (key != nullptr && !takesKey(db)) return SQLITE_MISMATCH;
+  CodecKey* copy = nullptr;
+  if (key != nullptr) {
+    copy = static_cast<CodecKey*>(sqlite3_malloc(sizeof(CodecKey)));
+    if (copy == nullptr) return SQLITE_NOMEM;
+    *copy = *key;
+  }
+  return rekeyTo(db, slot, copy);
 }
 
 CodecKey* codecCopyKey(sqlite3* db) {

@@ -121,6 +121,8 @@ int AttachStoreKey(sqlite3* db) {
   return rc;
 }
 
+CodecKey* CopyStoreKey() { return codecCopyKey(Connection().db); }
+
 sqlite3* OpenKeyedLikeStore(const char* path, int flags) {
   sqlite3* db = nullptr;
   if (sqlite3_open_v2(path, &db, flags, nullptr) != SQLITE_OK || AttachStoreKey(db) != SQLITE_OK) {

@@ -14,6 +14,7 @@
 #include <vector>
 
 struct sqlite3;
+struct CodecKey;
 
 // Called once per result row with the row's cells in column order; a NULL
 // cell arrives as the text "NULL".
@@ -48,6 +49,10 @@ sqlite3* OpenKeyedLikeStore(const char* path, int flags);
 // Attaches the store connection's key to db, a connection just opened.
 // Returns the engine's result code.
 int AttachStoreKey(sqlite3* db);
+
+// A copy of the key the store's connection reads under (null: plain, or no
+// memory); release it with codecFreeKey.
+CodecKey* CopyStoreKey();
 
 // How ReopenAround ended.
 enum ReopenResult {

@@ -1,14 +1,30 @@
 #include "store/vault_backups.h"
 
+#include "codec/codec.h"
+#include "store/engine_access.h"
+#include "store/file_layer_copy.h"
 #include "store/file_steps.h"
+
+#ifdef _WIN32
+#include <windows.h>
+
+#include "base/wide_text.h"
+#else
+#include <sys/stat.h>
+#endif
 
 #include <algorithm>
 #include <cstdlib>
+#include <ctime>
 
 namespace {
 
 constexpr const char* kBackupStart = "mydb-";
 constexpr const char* kBackupEnd = ".dat";
+// What a file that is not whole yet bears after a backup's name (or the
+// vault's, for a new copy); its journal, while it is re-keyed, "-journal" more.
+constexpr const char* kUnfinishedEnd = ".unfinished";
+constexpr int kMostBackupsPerSecond = 1000;
 
 bool AllDigits(const std::string& text, std::size_t from, std::size_t count) {
   if (from + count > text.size()) return false;
@@ -39,6 +55,123 @@ bool ParseBackupName(const std::string& name, std::string* stamp, int* number) {
   }
   *stamp = name.substr(at, 15);
   return true;
+}
+
+std::string LocalTimeStamp() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+#ifdef _WIN32
+  localtime_s(&local, &now);
+#else
+  localtime_r(&now, &local);
+#endif
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+  return stamp;
+}
+
+bool MakeFolder(const std::string& folder) {
+#ifdef _WIN32
+  ::CreateDirectoryW(WidePath(folder).c_str(), nullptr);
+#else
+  ::mkdir(folder.c_str(), 0700);
+#endif
+  return NameTaken(folder);
+}
+
+bool EndsWith(const std::string& text, const std::string& end) {
+  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+// Removes what a copy or a re-key cut short left in the folder: files
+// whose names begin as the backups' and end as an unfinished file's (or its
+// journal's). False when one of them stays.
+bool RemoveUnfinished(const char* vfs, const std::string& folder) {
+  bool gone = true;
+  const std::string unfinished = kUnfinishedEnd;
+  for (const std::string& path : FilesNamedLike(folder + "/mydb")) {
+    if (EndsWith(path, unfinished) || EndsWith(path, unfinished + "-journal")) {
+      gone = RemoveThroughFileLayer(vfs, path) && gone;
+    }
+  }
+  return gone;
+}
+
+// What one line of the quick check's report says: nothing wrong (1), damage
+// (0), or a page that could not be read just now (-1): the check says so of
+// a page it could not get, with the engine's error code for a page of the
+// tree (only a code of damage is damage).
+int JudgeReportLine(const std::string& line) {
+  if (line == "ok") return 1;
+  if (line.find("failed to get page") != std::string::npos || line.find("Failed to read") != std::string::npos) {
+    return -1;
+  }
+  const std::string::size_type at = line.find("unable to get the page. error code=");
+  if (at == std::string::npos) return 0;
+  const int code = std::atoi(line.c_str() + at + 35) & 0xff;
+  return code == SQLITE_CORRUPT || code == SQLITE_NOTADB ? 0 : -1;
+}
+
+// The store's vault passes the engine's quick check under its key: 1;
+// damaged: 0; the check could not run (the disk, memory): -1.
+int QuickCheck(const char* vfs, const std::string& dbPath) {
+  sqlite3* db = nullptr;
+  int rc = sqlite3_open_v2(dbPath.c_str(), &db, SQLITE_OPEN_READONLY, vfs);
+  if (rc == SQLITE_OK) rc = AttachStoreKey(db);
+  if (rc == SQLITE_OK) sqlite3_busy_timeout(db, kBusyTimeoutMs);
+  sqlite3_stmt* stmt = nullptr;
+  if (rc == SQLITE_OK) rc = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &stmt, nullptr);
+  int verdict = 1;
+  while (rc == SQLITE_OK && (rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+    const unsigned char* text = sqlite3_column_text(stmt, 0);
+    const int line = JudgeReportLine(text != nullptr ? reinterpret_cast<const char*>(text) : "");
+    verdict = std::min(verdict, line);
+    rc = SQLITE_OK;
+  }
+  if (rc != SQLITE_DONE) {
+    const int primary = rc & 0xff;
+    verdict = primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB ? 0 : -1;
+  }
+  sqlite3_finalize(stmt);
+  sqlite3_close(db);
+  return verdict;
+}
+
+// Gives the whole copy at unfinished the next free backup name of this
+// second; the name, or empty when it could not be given.
+std::string NameNewBackup(const std::string& folder, const std::string& unfinished) {
+  const std::string base = folder + "/" + kBackupStart + LocalTimeStamp();
+  for (int n = 1; n <= kMostBackupsPerSecond; ++n) {
+    const std::string path = (n == 1 ? base : base + "-" + std::to_string(n)) + kBackupEnd;
+    if (NameTaken(path)) continue;
+    return RenameWithoutReplacing(unfinished, path) ? path : std::string();
+  }
+  return std::string();
+}
+
+// Re-keys one backup through an unfinished copy beside it that replaces it
+// once whole and closed.
+bool RekeyOne(const char* vfs, const std::string& path, const CodecKey* oldKey, const CodecKey* newKey) {
+  const std::string unfinished = path + kUnfinishedEnd;
+  const std::string journal = unfinished + "-journal";
+  if (!RemoveThroughFileLayer(vfs, journal) || !RemoveThroughFileLayer(vfs, unfinished)) return false;
+  bool ok = CopyThroughFileLayer(vfs, path, unfinished);
+  if (ok) {
+    sqlite3* db = nullptr;
+    ok = sqlite3_open_v2(unfinished.c_str(), &db, SQLITE_OPEN_READWRITE, vfs) == SQLITE_OK &&
+         codecAttachKey(db, oldKey) == SQLITE_OK &&
+         // Only a backup that reads under the old key is carried over.
+         sqlite3_exec(db, "select count(*) from key", nullptr, nullptr, nullptr) == SQLITE_OK &&
+         codecRekeyWith(db, newKey) == SQLITE_OK;
+    if (sqlite3_close(db) != SQLITE_OK) ok = false;
+    // A journal left behind would be played back into the copy.
+    ok = ok && !NameTaken(journal) && RenameReplacing(unfinished, path);
+  }
+  if (!ok) {
+    RemoveThroughFileLayer(vfs, journal);
+    RemoveThroughFileLayer(vfs, unfinished);
+  }
+  return ok;
 }
 
 }  // namespace
@@ -73,15 +206,55 @@ std::vector<VaultBackup> ListBackups(const std::string& dbPath) {
 }
 
 BackupOutcome TakeBackup(const std::string& dbPath, const BackupRequest& request) {
-  (void)dbPath;
-  (void)request;
-  return BackupOutcome::kFailed;
+  if (request.keep <= 0) return BackupOutcome::kNotWanted;
+  const std::string journal = dbPath + "-journal";
+  if (!request.readSound || NameTaken(journal)) return BackupOutcome::kNotSound;
+  switch (QuickCheck(request.vfs, dbPath)) {
+    case 1: break;
+    case 0: return BackupOutcome::kNotSound;
+    default: return BackupOutcome::kFailed;
+  }
+  const std::vector<VaultBackup> before = ListBackups(dbPath);
+  if (!before.empty() && SameContent(dbPath, before.front().path)) return BackupOutcome::kNotNeeded;
+  const std::string folder = BackupFolderOf(dbPath);
+  if (!MakeFolder(folder) || !RemoveUnfinished(request.vfs, folder)) return BackupOutcome::kFailed;
+  const std::string unfinished = folder + "/mydb.dat" + kUnfinishedEnd;
+  if (!CopyThroughFileLayer(request.vfs, dbPath, unfinished)) return BackupOutcome::kFailed;
+  // A change began while the bytes were read: the copy may hold half of it.
+  if (NameTaken(journal)) {
+    RemoveThroughFileLayer(request.vfs, unfinished);
+    return BackupOutcome::kNotSound;
+  }
+  const std::string made = NameNewBackup(folder, unfinished);
+  if (made.empty()) {
+    RemoveThroughFileLayer(request.vfs, unfinished);
+    return BackupOutcome::kFailed;
+  }
+  // The oldest beyond the count go, never the one just made (a clock set
+  // back may give it an older time than the others).
+  int kept = 1;
+  for (const VaultBackup& backup : ListBackups(dbPath)) {
+    if (backup.path == made) continue;
+    if (kept < request.keep) {
+      ++kept;
+    } else {
+      RemoveThroughFileLayer(request.vfs, backup.path);
+    }
+  }
+  return BackupOutcome::kMade;
 }
 
 RekeyTally RekeyBackups(const std::string& dbPath, const CodecKey* oldKey, const CodecKey* newKey, const char* vfs) {
-  (void)dbPath;
-  (void)oldKey;
-  (void)newKey;
-  (void)vfs;
-  return RekeyTally();
+  RekeyTally tally;
+  RemoveUnfinished(vfs, BackupFolderOf(dbPath));
+  for (const VaultBackup& backup : ListBackups(dbPath)) {
+    if (RekeyOne(vfs, backup.path, oldKey, newKey)) {
+      ++tally.carried;
+    } else if (RemoveThroughFileLayer(vfs, backup.path)) {
+      ++tally.removed;
+    } else {
+      ++tally.left;
+    }
+  }
+  return tally;
 }
