@@ -6,6 +6,7 @@
 #include "res/resource.h"
 #include "store/vault_backups.h"
 #include "support/vault_files.h"
+#include "support/vault_pages.h"
 #include "ui/restore_backup_dlg.h"
 #include "ui/ui_texts.h"
 #include "ui/vault_window_run.h"
@@ -14,6 +15,7 @@
 #include <commctrl.h>
 
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -252,5 +254,56 @@ TEST_F(RestoreBackupTest, ScaledTheDialogHoldsItsTexts) {
   EXPECT_LE(list.bottom, restore.top);
   EXPECT_LE(restore.right, close.left);
 }
+
+// A damaged vault rescued at the window's first read: the newest backup that
+// opens under the password gives back the records of the damaged page, and
+// the message says how many came from where; without a backup the message
+// is the one of before.
+struct RescueCase {
+  const char* name;
+  bool withBackups;
+};
+
+void PrintTo(const RescueCase& c, std::ostream* out) { *out << c.name; }
+
+class RescueMessageTest : public RestoreBackupTest, public ::testing::WithParamInterface<RescueCase> {};
+
+TEST_P(RescueMessageTest, TellsWhatCameFromTheFileAndWhatFromTheBackup) {
+  if (GetParam().withBackups) {
+    PutBackup(L"pw", 149, "20261219-203105");
+    PutBackup(L"another", 150, "20261219-213000");
+  }
+  removeFile(DbFile());
+  MakeVault(L"pw", 150);
+  const PageMap map = mapPages(DbFile(), "pw");
+  const std::set<long long> lost = middleLeaf(map)->second;
+  ASSERT_EQ(0u, lost.count(150));
+  damagePage(DbFile(), middleLeaf(map)->first);
+  g_pStore = new CPasswordStore(g_strDbPath, L"pw");
+  std::vector<CString> shown;
+  driver.Answer({IDYES}).Then([&](HWND dlg) {
+    shown = Names(ListOf(dlg));
+    CloseDialog(dlg);
+  });
+  RunVaultWindow(driver);
+
+  const int fromFile = 150 - static_cast<int>(lost.size());
+  CString message;
+  if (GetParam().withBackups) {
+    message.Format(kRescuedWithBackupMessage, 150, fromFile, L"2026-12-19 20:31:05", static_cast<int>(lost.size()));
+    CString note;
+    note.Format(kBackupsNotUsedNote, 1);
+    message += note;
+  } else {
+    message.Format(kRescuedMessage, fromFile);
+  }
+  ASSERT_EQ(2u, DialogDriver::MessageBoxes().size());
+  EXPECT_EQ(message, DialogDriver::MessageBoxes()[1].text);
+  EXPECT_EQ(GetParam().withBackups ? 150u : static_cast<std::size_t>(fromFile), shown.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RescueMessageTest,
+                         ::testing::Values(RescueCase{"ABackupOneRecordBehind", true}, RescueCase{"NoBackup", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
