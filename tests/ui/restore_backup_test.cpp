@@ -306,4 +306,54 @@ INSTANTIATE_TEST_SUITE_P(Cases, RescueMessageTest,
                          ::testing::Values(RescueCase{"ABackupOneRecordBehind", true}, RescueCase{"NoBackup", false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// An edit under way when the restore begins ends as Esc ends it: nothing of
+// it is stored, and no question about it is asked.
+TEST_F(RestoreBackupTest, TheRestoreEndsAnOpenCellEditWithoutStoringIt) {
+  PutThreeBackups();
+  OpenVault(2);
+  bool editorShown = false;
+  HWND editorAfter = nullptr;
+  bool dialogRan = false;
+  driver
+      .Then([](HWND dlg) {
+        const RECT cell = CellRect(ListOf(dlg), 0, 0);
+        PostClick(ListOf(dlg), POINT{cell.left + 5, (cell.top + cell.bottom) / 2}, false);
+      })
+      .ThenOnSame([&](HWND dlg) {
+        const HWND editor = VisibleEditor(dlg);
+        editorShown = editor != nullptr;
+        ::SetWindowTextW(editor, L"改过的名称");
+        ::SendMessageW(dlg, WM_SYSCOMMAND, IDM_RESTORE_BACKUP, 0);
+        editorAfter = VisibleEditor(dlg);
+        CloseDialog(dlg);
+      })
+      .Then([&](HWND dlg) {
+        dialogRan = true;
+        CloseDialog(dlg);
+      });
+  RunVaultWindow(driver);
+  EXPECT_TRUE(editorShown);
+  EXPECT_TRUE(dialogRan);
+  EXPECT_EQ(nullptr, editorAfter);
+  EXPECT_EQ(std::vector<CString>{}, BoxTexts());
+  EXPECT_EQ((std::vector<CString>{L"记录 0", L"记录 1"}), StoredNames());
+}
+
+// A store that no longer writes (a damaged vault whose rescue was declined)
+// restores nothing, and says why; the dialog does not open.
+TEST_F(RestoreBackupTest, AStoreThatStoppedWritingRestoresNothing) {
+  PutThreeBackups();
+  OpenVault(2);
+  const Bytes before = readFileBytes(DbFile());
+  g_pStore->StopWriting();
+  driver.Then([&](HWND dlg) {
+    ::SendMessageW(dlg, WM_SYSCOMMAND, IDM_RESTORE_BACKUP, 0);
+    CloseDialog(dlg);
+  });
+  RunVaultWindow(driver);
+  EXPECT_EQ(std::vector<CString>{kRestoreWritingStoppedMessage}, BoxTexts());
+  EXPECT_EQ(before, readFileBytes(DbFile()));
+  EXPECT_EQ(3u, ListBackups(DbFile()).size());
+}
+
 }  // namespace
