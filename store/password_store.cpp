@@ -1,6 +1,7 @@
 #include "store/password_store.h"
 
 #include "base/secure_wipe.h"
+#include "codec/codec.h"
 #include "framework/message_box.h"
 #include "store/engine_access.h"
 #include "store/new_vault.h"
@@ -204,10 +205,17 @@ BOOL CPasswordStore::WriteMarker() {
   return RunStatement("insert into key(key) values(?1)", {CString(ZARVIK_MARKER)}, unused, FALSE);
 }
 
-BOOL CPasswordStore::ChangeKey(const CString& newPassword) {
+BOOL CPasswordStore::ChangeKey(const CString& newPassword, RekeyTally* backups) {
   std::string key = WideToUtf8(newPassword);
+  CodecKey* oldKey = backups != nullptr ? CopyStoreKey() : nullptr;
   const int rc = RekeyDatabase(key);
   WipeString(key);
+  if (rc == 0 && backups != nullptr) {
+    CodecKey* newKey = CopyStoreKey();
+    *backups = RekeyBackups(StorePath(), oldKey, newKey);
+    codecFreeKey(newKey);
+  }
+  codecFreeKey(oldKey);
   return rc == 0;
 }
 

@@ -12,6 +12,7 @@
 #include "framework/cstring.h"
 #include "framework/cstring_array.h"
 #include "store/store_outcomes.h"
+#include "store/vault_backups.h"
 
 #include <initializer_list>
 #include <string>
@@ -67,8 +68,10 @@ class CPasswordStore {
   MarkerCheck CheckMarker();
   BOOL WriteMarker();
   // Re-encrypts the whole file under the new password. On failure the file
-  // and the key stay as they were.
-  BOOL ChangeKey(const CString& newPassword);
+  // and the key stay as they were. On success, with backups given, every
+  // backup of the file is re-encrypted under the new password too (or
+  // removed), and backups tells how that went.
+  BOOL ChangeKey(const CString& newPassword, RekeyTally* backups = nullptr);
 
   // Creates a new vault at dbPath under the password, with both tables and
   // the marker, all or nothing: when it returns FALSE (or the process dies

@@ -70,6 +70,12 @@ std::string LocalTimeStamp() {
   return stamp;
 }
 
+// The length of the last part of a path.
+std::size_t NameLength(const std::string& path) {
+  const std::string::size_type slash = path.find_last_of("/\\");
+  return slash == std::string::npos ? path.size() : path.size() - slash - 1;
+}
+
 bool MakeFolder(const std::string& folder) {
 #ifdef _WIN32
   ::CreateDirectoryW(WidePath(folder).c_str(), nullptr);
@@ -137,12 +143,23 @@ int QuickCheck(const char* vfs, const std::string& dbPath) {
   return verdict;
 }
 
-// Gives the whole copy at unfinished the next free backup name of this
-// second; the name, or empty when it could not be given.
-std::string NameNewBackup(const std::string& folder, const std::string& unfinished) {
-  const std::string base = folder + "/" + kBackupStart + LocalTimeStamp();
-  for (int n = 1; n <= kMostBackupsPerSecond; ++n) {
-    const std::string path = (n == 1 ? base : base + "-" + std::to_string(n)) + kBackupEnd;
+// Gives the whole copy at unfinished the next backup name of this second:
+// numbered above every backup of the second there is, so that it comes
+// first among them. The name, or empty when it could not be given.
+std::string NameNewBackup(const std::string& dbPath, const std::string& unfinished) {
+  const std::string stamp = LocalTimeStamp();
+  int number = 1;
+  for (const VaultBackup& backup : ListBackups(dbPath)) {
+    std::string ignored;
+    int taken = 1;
+    if (backup.stamp == stamp &&
+        ParseBackupName(backup.path.substr(backup.path.size() - NameLength(backup.path)), &ignored, &taken)) {
+      number = std::max(number, taken + 1);
+    }
+  }
+  const std::string base = BackupFolderOf(dbPath) + "/" + kBackupStart + stamp;
+  for (; number <= kMostBackupsPerSecond; ++number) {
+    const std::string path = (number == 1 ? base : base + "-" + std::to_string(number)) + kBackupEnd;
     if (NameTaken(path)) continue;
     return RenameWithoutReplacing(unfinished, path) ? path : std::string();
   }
@@ -225,7 +242,7 @@ BackupOutcome TakeBackup(const std::string& dbPath, const BackupRequest& request
     RemoveThroughFileLayer(request.vfs, unfinished);
     return BackupOutcome::kNotSound;
   }
-  const std::string made = NameNewBackup(folder, unfinished);
+  const std::string made = NameNewBackup(dbPath, unfinished);
   if (made.empty()) {
     RemoveThroughFileLayer(request.vfs, unfinished);
     return BackupOutcome::kFailed;

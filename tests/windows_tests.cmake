@@ -37,6 +37,7 @@ zarvik_add_test(vault_lock_tests
   SOURCES
     ui/dialog_driver.cpp
     ui/vault_lock_test.cpp
+    ui/backup_notices_test.cpp
     $<TARGET_OBJECTS:zarvik_resources>
   LIBS zarvik_test_support zarvik_app)
 

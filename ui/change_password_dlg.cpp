@@ -4,6 +4,7 @@
 #include "res/resource.h"
 #include "store/password_store.h"
 #include "store/vault_globals.h"
+#include "ui/backup_notices.h"
 #include "ui/password_entry.h"
 #include "ui/secret_text.h"
 #include "ui/ui_texts.h"
@@ -21,11 +22,12 @@ void CChangePasswordDlg::OnOK() {
   CString password;
   const CSecretTexts secrets{&password};
   if (!ReadAgreeingEntries(*this, IDC_NEW_PASSWORD, IDC_REPEAT_PASSWORD, kMessages, password)) return;
-  if (!g_pStore->ChangeKey(password)) {
+  RekeyTally backups;
+  if (!g_pStore->ChangeKey(password, &backups)) {
     AfxMessageBox(kChangePasswordFailedMessage, MB_OK);
     return;
   }
   WipeDialogFields(*this, {IDC_NEW_PASSWORD, IDC_REPEAT_PASSWORD});
-  AfxMessageBox(kPasswordChangedMessage, MB_OK | MB_ICONINFORMATION);
+  AfxMessageBox(PasswordChangedText(backups), MB_OK | MB_ICONINFORMATION);
   CDialog::OnOK();
 }

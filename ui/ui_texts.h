@@ -143,6 +143,17 @@ constexpr const wchar_t* kChangePasswordTooLongMessage = L"密码长度过长，
 constexpr const wchar_t* kChangePasswordFailedMessage = L"修改密码失败，登录密码没有改变，请稍后重试。";
 // The file is encrypted under the new password.
 constexpr const wchar_t* kPasswordChangedMessage = L"登录密码已修改。";
+// Added below it, a line each: %d backups now under the new password; %d
+// that could not be, removed; %d that could be neither, and their folder.
+constexpr const wchar_t* kBackupsCarriedMessage = L"%d份备份已改用新的登录密码加密。";
+constexpr const wchar_t* kBackupsRemovedMessage = L"%d份备份无法改用新密码，已删除。";
+constexpr const wchar_t* kBackupsLeftMessage = L"%d份备份无法改用新密码，也删不掉，旧密码仍能打开它们：%s";
+
+// ---------------------------------------------------------------------------
+// Backups after a login
+// Once per run, when a backup could not be made; %s: the backups' folder.
+constexpr const wchar_t* kBackupFailedMessage =
+    L"这次没能备份密码文件（备份放在 %s）。\n\n密码记录都在，照常可用；下次登录时程序会再试。";
 
 // ---------------------------------------------------------------------------
 // The about box

@@ -10,6 +10,7 @@
 #include "store/password_store.h"
 #include "store/vault_globals.h"
 #include "ui/about_dlg.h"
+#include "ui/backup_notices.h"
 #include "ui/change_password_dlg.h"
 #include "ui/clipboard_guard.h"
 #include "ui/dpi_scale.h"
@@ -109,7 +110,9 @@ BOOL CVaultDlg::OnInitDialog() {
   m_list.SetImageList(&rowHeight, LVSIL_SMALL);
   rowHeight.Detach();
 
-  m_records.FillList();
+  const ReadOutcome firstRead = m_records.Read();
+  m_records.AnswerRead(firstRead);
+  BackUpAfterLogin(firstRead);
   m_list.SetExtendedStyle(LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
   m_layout.Attach(m_hWnd);
   m_lock.Start();

@@ -5,6 +5,7 @@
 #include "res/resource.h"
 #include "store/password_store.h"
 #include "store/vault_globals.h"
+#include "ui/backup_notices.h"
 #include "ui/clipboard_guard.h"
 #include "ui/login_dlg.h"
 #include "ui/record_list.h"
@@ -295,5 +296,6 @@ void CVaultLock::Reopen() {
   if (control && ::IsWindowVisible(control)) ::SetFocus(control);
   // A file that is busy or damaged is told as at start-up, over the window.
   records.AnswerRead(outcome);
+  BackUpAfterLogin(outcome);
   if (m_state == State::kOpen && ::IsWindow(m_window.m_hWnd)) StartIdleWatch();
 }

@@ -148,6 +148,14 @@ TEST_F(VaultBackupsTest, TheEleventhCopyPushesOutTheOldestOnly) {
   for (std::size_t i = 1; i < after.size(); ++i) EXPECT_EQ(ten[i - 1].path, after[i].path);
   EXPECT_FALSE(fileExists(ten.back().path));
   EXPECT_EQ(10u, namesIn(folder).size());
+  // A copy in the same second as the rest (as these are, mostly) comes
+  // first too, though the name the oldest bore is free again.
+  changeVault();
+  ASSERT_EQ(BackupOutcome::kMade, take());
+  const std::vector<VaultBackup> twelfth = ListBackups(path);
+  ASSERT_EQ(10u, twelfth.size());
+  EXPECT_EQ(readFileBytes(path), readFileBytes(twelfth[0].path));
+  EXPECT_EQ(BackupOutcome::kNotNeeded, take());
 }
 
 TEST_F(VaultBackupsTest, AFewerCountPrunesDownToItAndZeroTakesAndRemovesNothing) {
