@@ -140,6 +140,7 @@ void RestoreFromBackup(CVaultWindow& window) {
 }
 
 void GreyRestoreWithoutBackups(CMenu* menu, UINT id) {
-  if (menu == nullptr || !ListBackups(WideToUtf8(g_strDbPath)).empty()) return;
-  ::EnableMenuItem(menu->m_hMenu, id, MF_BYCOMMAND | MF_GRAYED);
+  if (menu == nullptr) return;
+  const bool none = ListBackups(WideToUtf8(g_strDbPath)).empty();
+  ::EnableMenuItem(menu->m_hMenu, id, MF_BYCOMMAND | (none ? MF_GRAYED : MF_ENABLED));
 }

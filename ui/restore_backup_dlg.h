@@ -51,5 +51,6 @@ class CRestoreBackupDlg : public CDialog {
 // window.
 void RestoreFromBackup(CVaultWindow& window);
 
-// Greys the menu's entry `id` when the vault has no backup to restore.
+// Greys the menu's entry `id` when the vault has no backup to restore, and
+// enables it when it has.
 void GreyRestoreWithoutBackups(CMenu* menu, UINT id);

@@ -86,7 +86,6 @@ BOOL CVaultDlg::OnInitDialog() {
       systemMenu->AppendMenu(MF_STRING, IDM_ABOUTBOX, about);
     }
     AddSystemMenuEntries(systemMenu);
-    GreyRestoreWithoutBackups(systemMenu, IDM_RESTORE_BACKUP);
   }
   SendMessage(WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_hIcon));
   SendMessage(WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_hIcon));
@@ -113,6 +112,7 @@ BOOL CVaultDlg::OnInitDialog() {
   const ReadOutcome firstRead = m_records.Read();
   m_records.AnswerRead(firstRead);
   BackUpAfterLogin(firstRead);
+  GreyRestoreWithoutBackups(AfxGetSystemMenu(this), IDM_RESTORE_BACKUP);
   m_list.SetExtendedStyle(LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
   m_layout.Attach(m_hWnd);
   m_lock.Start();

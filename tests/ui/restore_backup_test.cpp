@@ -7,8 +7,10 @@
 #include "store/vault_backups.h"
 #include "support/vault_files.h"
 #include "support/vault_pages.h"
+#include "ui/backup_notices.h"
 #include "ui/restore_backup_dlg.h"
 #include "ui/ui_texts.h"
+#include "ui/user_settings.h"
 #include "ui/vault_window_run.h"
 #include "ui/vault_window_view.h"
 
@@ -58,8 +60,49 @@ CString Formatted(const wchar_t* format, const wchar_t* time, int count) {
   return text;
 }
 
+// BackupCount set for a test (none: the value removed); the user's own value
+// comes back afterwards.
+class BackupCountSetting {
+ public:
+  explicit BackupCountSetting(const DWORD* count) {
+    m_had = ::RegGetValueW(HKEY_CURRENT_USER, kSettingsKey, kBackupCountValue, RRF_RT_ANY, &m_type, m_old, &m_size) ==
+            ERROR_SUCCESS;
+    Set(count);
+  }
+  ~BackupCountSetting() {
+    if (m_had) {
+      ::RegSetKeyValueW(HKEY_CURRENT_USER, kSettingsKey, kBackupCountValue, m_type, m_old, m_size);
+    } else {
+      Set(nullptr);
+    }
+  }
+  BackupCountSetting(const BackupCountSetting&) = delete;
+  BackupCountSetting& operator=(const BackupCountSetting&) = delete;
+
+  static void Set(const DWORD* count) {
+    if (count == nullptr) {
+      ::RegDeleteKeyValueW(HKEY_CURRENT_USER, kSettingsKey, kBackupCountValue);
+    } else {
+      ::RegSetKeyValueW(HKEY_CURRENT_USER, kSettingsKey, kBackupCountValue, REG_DWORD, count, sizeof *count);
+    }
+  }
+
+ private:
+  bool m_had = false;
+  DWORD m_type = 0;
+  BYTE m_old[64] = {};
+  DWORD m_size = sizeof m_old;
+};
+
+constexpr DWORD kNoBackups = 0;
+
+// The window takes no backup of its own when it opens (BackupCount 0), so
+// that the backups are those the test puts there; a test that wants the
+// window's own backup sets the count again.
 class RestoreBackupTest : public UiTest {
  protected:
+  BackupCountSetting count{&kNoBackups};
+
   // A backup under password of a vault of `records` records, stamped.
   void PutBackup(const CString& password, int records, const std::string& stamp) {
     removeFile(DbFile());
@@ -192,7 +235,8 @@ TEST_F(RestoreBackupTest, AfterNoNothingChangesAfterYesTheBackupIsTheVault) {
   EXPECT_GT(g_pStore->InsertRecord(L"after", L"the", L"restore"), 0);
 }
 
-// A vault without backups: the entries are greyed.
+// A vault without backups: the entries are greyed, once the window has
+// taken its own backup (when backups are on) no longer.
 TEST_F(RestoreBackupTest, WithoutBackupsTheEntriesAreGreyed) {
   OpenVault(2);
   UINT state = 0;
@@ -210,6 +254,18 @@ TEST_F(RestoreBackupTest, WithoutBackupsTheEntriesAreGreyed) {
     CloseDialog(dlg);
   });
   RunVaultWindow(driver);
+  EXPECT_EQ(0u, state & MF_GRAYED);
+
+  // With backups on, the window's own backup when it opens is one to restore.
+  BackupCountSetting::Set(nullptr);
+  removeFile(BackupFolderOf(DbFile()) + "/mydb-20261218-090000.dat");
+  OpenVault(2);
+  driver.Then([&](HWND dlg) {
+    state = ::GetMenuState(::GetSystemMenu(dlg, FALSE), IDM_RESTORE_BACKUP, MF_BYCOMMAND);
+    CloseDialog(dlg);
+  });
+  RunVaultWindow(driver);
+  EXPECT_EQ(1u, ListBackups(DbFile()).size());
   EXPECT_EQ(0u, state & MF_GRAYED);
 }
 
@@ -354,6 +410,34 @@ TEST_F(RestoreBackupTest, AStoreThatStoppedWritingRestoresNothing) {
   EXPECT_EQ(std::vector<CString>{kRestoreWritingStoppedMessage}, BoxTexts());
   EXPECT_EQ(before, readFileBytes(DbFile()));
   EXPECT_EQ(3u, ListBackups(DbFile()).size());
+}
+
+// With backups on, the window backs the vault up when it opens: the restore
+// then finds the vault's bytes in the newest backup and copies nothing more.
+TEST_F(RestoreBackupTest, AfterTheWindowsOwnBackupNothingMoreIsCopied) {
+  BackupCountSetting::Set(nullptr);
+  PutBackup(L"pw", 3, "20261218-090000");
+  OpenVault(5);
+  const Bytes before = readFileBytes(DbFile());
+  std::size_t backupsOpen = 0;
+  std::vector<CString> namesAfter;
+  driver.Answer({IDYES})
+      .Then([&](HWND dlg) {
+        backupsOpen = ListBackups(DbFile()).size();
+        ::SendMessageW(dlg, WM_SYSCOMMAND, IDM_RESTORE_BACKUP, 0);
+        namesAfter = Names(ListOf(dlg));
+        CloseDialog(dlg);
+      })
+      .Then([&](HWND dlg) {
+        Choose(dlg, 1);
+        Click(dlg, IDOK);
+      });
+  RunVaultWindow(driver);
+  EXPECT_EQ(2u, backupsOpen);
+  const std::vector<VaultBackup> backups = ListBackups(DbFile());
+  ASSERT_EQ(2u, backups.size());
+  EXPECT_EQ(before, readFileBytes(backups[0].path));
+  EXPECT_EQ((std::vector<CString>{L"记录 0", L"记录 1", L"记录 2"}), namesAfter);
 }
 
 }  // namespace
