@@ -10,6 +10,7 @@
 namespace {
 
 bool g_failureTold = false;
+bool g_loginNoted = false;
 
 CString BackupFolderShown() {
   const std::string folder = BackupFolderOf(WideToUtf8(g_strDbPath));
@@ -28,7 +29,11 @@ int BackupCountSetting() {
   return static_cast<int>(count < kMostBackupCount ? count : kMostBackupCount);
 }
 
+void NoteLogin() { g_loginNoted = true; }
+
 void BackUpAfterLogin(ReadOutcome firstRead) {
+  if (!g_loginNoted) return;
+  g_loginNoted = false;
   BackupRequest request;
   request.readSound = firstRead == kReadComplete;
   request.keep = BackupCountSetting();
@@ -39,7 +44,10 @@ void BackUpAfterLogin(ReadOutcome firstRead) {
   AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
 }
 
-void ForgetBackupFailureTold() { g_failureTold = false; }
+void ResetBackupNotices() {
+  g_failureTold = false;
+  g_loginNoted = false;
+}
 
 CString PasswordChangedText(const RekeyTally& backups) {
   CString text = kPasswordChangedMessage;

@@ -17,13 +17,17 @@ constexpr const wchar_t* kBackupCountValue = L"BackupCount";
 constexpr DWORD kMostBackupCount = 1000;
 int BackupCountSetting();
 
-// After a login's first read of the records (at start-up and at each
-// unlock): backs the vault up when that read was complete. Tells a failure
-// the first time in this run only.
+// The login dialog opened the vault under the right password.
+void NoteLogin();
+
+// After the main window's first read of the records since it opened or
+// was unlocked: when a login opened the vault (not a first start, which
+// has just made it) and that read was complete, backs the vault up. Tells
+// a failure the first time in this run only.
 void BackUpAfterLogin(ReadOutcome firstRead);
 
-// For tests: the next failure is told again.
-void ForgetBackupFailureTold();
+// For tests: no login noted, and the next failure is told again.
+void ResetBackupNotices();
 
 // The message after a password change: kPasswordChangedMessage, and where
 // there were backups a line each for those carried over, removed and left.

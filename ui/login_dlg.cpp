@@ -5,6 +5,7 @@
 #include "res/resource.h"
 #include "store/password_store.h"
 #include "store/vault_globals.h"
+#include "ui/backup_notices.h"
 #include "ui/password_entry.h"
 #include "ui/secret_text.h"
 #include "ui/ui_texts.h"
@@ -99,7 +100,10 @@ void CLoginDlg::OnTimer(UINT_PTR id) {
 MarkerCheck CLoginDlg::CheckPassword(const CString& password) {
   g_pStore = new CPasswordStore(g_strDbPath, password);
   const MarkerCheck check = g_pStore->CheckMarker();
-  if (check == kMarkerMatches) return check;
+  if (check == kMarkerMatches) {
+    NoteLogin();
+    return check;
+  }
   delete g_pStore;
   g_pStore = nullptr;
   return check;

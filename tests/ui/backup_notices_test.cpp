@@ -7,6 +7,7 @@
 #include "res/resource.h"
 #include "support/vault_files.h"
 #include "ui/change_password_dlg.h"
+#include "ui/login_dlg.h"
 #include "ui/user_settings.h"
 #include "ui/vault_lock.h"
 #include "ui/vault_window_run.h"
@@ -43,8 +44,6 @@ class BackupCountSaver {
 
 class BackupNoticesTest : public VaultWindowRun {
  protected:
-  BackupNoticesTest() { ForgetBackupFailureTold(); }
-
   void StoreRecords(int count) {
     CloseStore();
     g_pStore = new CPasswordStore(g_strDbPath, L"pw");
@@ -64,6 +63,14 @@ class BackupNoticesTest : public VaultWindowRun {
     sqlite3_close(db);
   }
 
+  // The login at start-up, which the window's first read follows.
+  void LogInAtStart() {
+    CloseStore();
+    driver.Then([](HWND login) { LogIn(login); });
+    CLoginDlg login;
+    ASSERT_EQ(IDOK, login.DoModal());
+  }
+
   // Locks the running window; the next step is the login.
   static void Lock(HWND main) { ::SendMessageW(main, WM_WTSSESSION_CHANGE, WTS_SESSION_LOCK, 0); }
 
@@ -80,6 +87,7 @@ class BackupNoticesTest : public VaultWindowRun {
 
 TEST_F(BackupNoticesTest, TheStartAndEachUnlockBackUpTheVaultAsItStands) {
   StoreRecords(5);
+  LogInAtStart();
   driver.Then([&](HWND dialog) {
     main = dialog;
     EXPECT_EQ(5, ListView_GetItemCount(ListOf(dialog)));
@@ -113,6 +121,7 @@ TEST_F(BackupNoticesTest, ACountOfZeroTakesNoBackup) {
   ASSERT_EQ(ERROR_SUCCESS, ::RegSetKeyValueW(HKEY_CURRENT_USER, kSettingsKey, kBackupCountValue, REG_DWORD,
                                              std::vector<BYTE>{0, 0, 0, 0}.data(), 4));
   StoreRecords(3);
+  LogInAtStart();
   driver.Then([&](HWND dialog) {
     EXPECT_EQ(3, ListView_GetItemCount(ListOf(dialog)));
     EXPECT_TRUE(Backups().empty());
@@ -156,6 +165,7 @@ TEST_F(BackupNoticesTest, AFailedBackupIsToldOnceAndTheVaultOpensAllTheSame) {
   StoreRecords(4);
   // A file where the backups' folder belongs: no copy can be made.
   writeFileBytes(dir.file("backups"), Bytes(3, 7));
+  LogInAtStart();
   driver.Then([&](HWND dialog) {
     main = dialog;
     EXPECT_EQ(4, ListView_GetItemCount(ListOf(dialog)));

@@ -6,6 +6,7 @@
 #include "store/text_convert.h"
 #include "store/vault_globals.h"
 #include "support/temp_dir.h"
+#include "ui/backup_notices.h"
 #include "ui/dialog_driver.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +16,8 @@ class UiTest : public ::testing::Test {
   UiTest() {
     g_strDataFolder = Utf8ToWide(dir.path().data(), static_cast<int>(dir.path().size()));
     g_strDbPath = g_strDataFolder + L"/mydb.dat";
+    // No login of an earlier test stands for one of this test's.
+    ResetBackupNotices();
   }
   ~UiTest() override { CloseStore(); }
 
