@@ -256,10 +256,11 @@ TEST_F(RestoreBackupTest, WithoutBackupsTheEntriesAreGreyed) {
   RunVaultWindow(driver);
   EXPECT_EQ(0u, state & MF_GRAYED);
 
-  // With backups on, the window's own backup when it opens is one to restore.
+  // With backups on, the window's own backup after a login is one to restore.
   BackupCountSetting::Set(nullptr);
   removeFile(BackupFolderOf(DbFile()) + "/mydb-20261218-090000.dat");
   OpenVault(2);
+  NoteLogin();
   driver.Then([&](HWND dlg) {
     state = ::GetMenuState(::GetSystemMenu(dlg, FALSE), IDM_RESTORE_BACKUP, MF_BYCOMMAND);
     CloseDialog(dlg);
@@ -412,12 +413,13 @@ TEST_F(RestoreBackupTest, AStoreThatStoppedWritingRestoresNothing) {
   EXPECT_EQ(3u, ListBackups(DbFile()).size());
 }
 
-// With backups on, the window backs the vault up when it opens: the restore
+// With backups on, the window backs the vault up after a login: the restore
 // then finds the vault's bytes in the newest backup and copies nothing more.
 TEST_F(RestoreBackupTest, AfterTheWindowsOwnBackupNothingMoreIsCopied) {
   BackupCountSetting::Set(nullptr);
   PutBackup(L"pw", 3, "20261218-090000");
   OpenVault(5);
+  NoteLogin();
   const Bytes before = readFileBytes(DbFile());
   std::size_t backupsOpen = 0;
   std::vector<CString> namesAfter;
