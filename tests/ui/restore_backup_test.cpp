@@ -442,4 +442,29 @@ TEST_F(RestoreBackupTest, AfterTheWindowsOwnBackupNothingMoreIsCopied) {
   EXPECT_EQ((std::vector<CString>{L"记录 0", L"记录 1", L"记录 2"}), namesAfter);
 }
 
+// A backup that no longer reads whole by the time 恢复 is answered (changed
+// on the disk meanwhile): a clear message, and the vault as it was.
+TEST_F(RestoreBackupTest, ABackupSpoiltAfterTheListIsNotRestored) {
+  PutThreeBackups();
+  OpenVault(5);
+  const Bytes before = readFileBytes(DbFile());
+  const std::string spoilt = ListBackups(DbFile())[2].path;
+  driver.Answer({IDYES})
+      .Then([&](HWND dlg) {
+        ::SendMessageW(dlg, WM_SYSCOMMAND, IDM_RESTORE_BACKUP, 0);
+        CloseDialog(dlg);
+      })
+      .Then([&](HWND dlg) {
+        Choose(dlg, 2);
+        writeFileBytes(spoilt, Bytes(4096, 0x5a));
+        Click(dlg, IDOK);
+      });
+  RunVaultWindow(driver);
+  const CString question = Formatted(kRestoreQuestionFormat, L"2026-12-18 09:00:00", 3);
+  EXPECT_EQ((std::vector<CString>{question, kRestoreBackupUnreadableMessage}), BoxTexts());
+  EXPECT_EQ(before, readFileBytes(DbFile()));
+  EXPECT_EQ(5u, StoredNames().size());
+  EXPECT_EQ(3u, ListBackups(DbFile()).size());
+}
+
 }  // namespace
