@@ -118,29 +118,20 @@ int JudgeReportLine(const std::string& line) {
   return code == SQLITE_CORRUPT || code == SQLITE_NOTADB ? 0 : -1;
 }
 
-// The store's vault passes the engine's quick check under its key: 1;
-// damaged: 0; the check could not run (the disk, memory): -1.
-int QuickCheck(const char* vfs, const std::string& dbPath) {
-  sqlite3* db = nullptr;
-  int rc = sqlite3_open_v2(dbPath.c_str(), &db, SQLITE_OPEN_READONLY, vfs);
-  if (rc == SQLITE_OK) rc = AttachStoreKey(db);
-  if (rc == SQLITE_OK) sqlite3_busy_timeout(db, kBusyTimeoutMs);
-  sqlite3_stmt* stmt = nullptr;
-  if (rc == SQLITE_OK) rc = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &stmt, nullptr);
+void JudgeReportRow(void* verdict, int count, const char* const* values, const int* lengths) {
+  int* worst = static_cast<int*>(verdict);
+  const std::string line = count > 0 ? std::string(values[0], static_cast<std::size_t>(lengths[0])) : std::string();
+  *worst = std::min(*worst, JudgeReportLine(line));
+}
+
+// The store's vault passes the engine's quick check: 1; damaged: 0; the
+// check could not run (the disk, memory): -1. It runs on the store's own
+// connection, whose cache holds the pages the login has just read.
+int QuickCheck() {
   int verdict = 1;
-  while (rc == SQLITE_OK && (rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-    const unsigned char* text = sqlite3_column_text(stmt, 0);
-    const int line = JudgeReportLine(text != nullptr ? reinterpret_cast<const char*>(text) : "");
-    verdict = std::min(verdict, line);
-    rc = SQLITE_OK;
-  }
-  if (rc != SQLITE_DONE) {
-    const int primary = rc & 0xff;
-    verdict = primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB ? 0 : -1;
-  }
-  sqlite3_finalize(stmt);
-  sqlite3_close(db);
-  return verdict;
+  if (QueryStatement("PRAGMA quick_check", {}, JudgeReportRow, &verdict)) return verdict;
+  const int primary = LastResultCode() & 0xff;
+  return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB ? 0 : -1;
 }
 
 // Gives the whole copy at unfinished the next backup name of this second:
@@ -179,6 +170,9 @@ bool RekeyOne(const char* vfs, const std::string& path, const CodecKey* oldKey, 
          codecAttachKey(db, oldKey) == SQLITE_OK &&
          // Only a backup that reads under the old key is carried over.
          sqlite3_exec(db, "select count(*) from key", nullptr, nullptr, nullptr) == SQLITE_OK &&
+         // The copy is thrown away whenever its re-key fails, so it needs no
+         // journal to undo one; the commit still puts it on the disk.
+         sqlite3_exec(db, "PRAGMA journal_mode=OFF", nullptr, nullptr, nullptr) == SQLITE_OK &&
          codecRekeyWith(db, newKey) == SQLITE_OK;
     if (sqlite3_close(db) != SQLITE_OK) ok = false;
     // A journal left behind would be played back into the copy.
@@ -226,13 +220,14 @@ BackupOutcome TakeBackup(const std::string& dbPath, const BackupRequest& request
   if (request.keep <= 0) return BackupOutcome::kNotWanted;
   const std::string journal = dbPath + "-journal";
   if (!request.readSound || NameTaken(journal)) return BackupOutcome::kNotSound;
-  switch (QuickCheck(request.vfs, dbPath)) {
+  // An unchanged file needs no copy: the check is left for one that does.
+  const std::vector<VaultBackup> before = ListBackups(dbPath);
+  if (!before.empty() && SameContent(dbPath, before.front().path)) return BackupOutcome::kNotNeeded;
+  switch (QuickCheck()) {
     case 1: break;
     case 0: return BackupOutcome::kNotSound;
     default: return BackupOutcome::kFailed;
   }
-  const std::vector<VaultBackup> before = ListBackups(dbPath);
-  if (!before.empty() && SameContent(dbPath, before.front().path)) return BackupOutcome::kNotNeeded;
   const std::string folder = BackupFolderOf(dbPath);
   if (!MakeFolder(folder) || !RemoveUnfinished(request.vfs, folder)) return BackupOutcome::kFailed;
   const std::string unfinished = folder + "/mydb.dat" + kUnfinishedEnd;

@@ -342,7 +342,8 @@ TEST_F(EndToEndTest, RecordsSurviveRestartsChangesAndAPasswordChange) {
     SetText(::GetDlgItem(change, 1011), kNewPassword);
     SetText(::GetDlgItem(change, 1007), kNewPassword);
     PostCommand(change, IDOK);
-    program.Answer(L"登录密码已修改。", IDOK);
+    // The second start's login backed the vault up: that copy is carried over.
+    program.Answer(L"登录密码已修改。\n1份备份已改用新的登录密码加密。", IDOK);
     ASSERT_TRUE(WaitUntil([&] { return !::IsWindow(change) || !::IsWindowVisible(change); }));
     main.Close();
     EXPECT_EQ(0, program.WaitForExit());
@@ -381,6 +382,23 @@ TEST_F(EndToEndTest, RecordsSurviveRestartsChangesAndAPasswordChange) {
                 records);
     }
     sqlite3_close(db);
+  }
+
+  // The backups the second and third starts took: each opens under the new
+  // password only, the older one re-keyed with the vault.
+  std::vector<std::string> backups;
+  for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::u8path(DataFolder() + "\\backups"))) {
+    backups.push_back(entry.path().u8string());
+  }
+  EXPECT_EQ(2u, backups.size());
+  for (const std::string& backup : backups) {
+    for (const auto& key : keys) {
+      sqlite3* db = openWithKey(backup, Utf8(key.key));
+      ASSERT_NE(nullptr, db);
+      std::vector<Record> records;
+      EXPECT_EQ(key.opens, readRecords(db, &records)) << backup << " " << Utf8(key.key);
+      sqlite3_close(db);
+    }
   }
 
   // No record text, now or earlier, stands in the clear in the data folder.

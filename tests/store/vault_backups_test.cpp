@@ -283,12 +283,18 @@ TEST_P(VaultBackupsFaultTest, ACopyCutShortLeavesTheVaultAndEveryBackupWhole) {
     SCOPED_TRACE("failing at operation " + std::to_string(failAt));
     fs::remove_all(fs::u8path(folder));
     fs::copy(fs::u8path(saved), fs::u8path(folder));
+    // The store's connection (the quick check) goes over the failing disk too.
+    sqlite3_vfs* usual = sqlite3_vfs_find(nullptr);
+    sqlite3_vfs_register(sqlite3_vfs_find(kFaultyCodecVfs), 1);
     ASSERT_TRUE(OpenDatabase(path.c_str(), kKey));
     armFault(GetParam(), failAt);
+    testing::internal::CaptureStderr();
     const BackupOutcome outcome = take(kDefaultBackupCount, kFaultyCodecVfs);
+    testing::internal::GetCapturedStderr();
     const bool fired = faultFired();
     disarmFault();
     CloseDatabase();
+    sqlite3_vfs_register(usual, 1);
     EXPECT_EQ(vault, readFileBytes(path));
     EXPECT_TRUE(holdsRecords(path, kKey, records));
     expectWholeBackups(kKey);
