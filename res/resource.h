@@ -9,6 +9,7 @@
 #define IDD_CHANGE_PASSWORD 131
 #define IDD_EXPORT_PASSWORD 134
 #define IDD_GENERATOR 150
+#define IDD_RESTORE_BACKUP 135
 
 // Icon, menus, strings
 #define IDR_MAINFRAME 128
@@ -50,6 +51,7 @@
 #define IDC_GEN_RESULT 1112
 #define IDC_GEN_ENTROPY 1113
 #define IDC_GEN_AGAIN 1114
+#define IDC_BACKUP_LIST 1021
 
 // Menu commands
 #define ID_DELETE_RECORD 32772

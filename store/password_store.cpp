@@ -233,8 +233,8 @@ CString CPasswordStore::KeepDamagedCopy(const CString& dbPath, BOOL* earlier) {
   return Utf8ToWide(copy.data(), static_cast<int>(copy.size()));
 }
 
-RescueOutcome CPasswordStore::RescueRecords(const CString& dbPath, int& rescued) {
-  return RescueStoreVault(WideToUtf8(dbPath), WideToUtf8(CString(ZARVIK_MARKER)), &rescued);
+RescueOutcome CPasswordStore::RescueRecords(const CString& dbPath, int& rescued, RescueSources* sources) {
+  return RescueStoreVault(WideToUtf8(dbPath), WideToUtf8(CString(ZARVIK_MARKER)), &rescued, sources);
 }
 
 void CPasswordStore::StopWriting() { StopWrites(); }

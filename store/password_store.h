@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+struct RescueSources;
+
 // Field indexes: the record list's column indexes.
 enum RecordField { kFieldName = 0, kFieldUserName = 1, kFieldPassword = 2 };
 
@@ -64,8 +66,8 @@ class CPasswordStore {
   // Puts a deleted record back: under rowId when no record holds it now,
   // else under a new row id, which restoredRowId gets. Refused, storing
   // nothing, when another record bears the name.
-  RestoreOutcome RestoreRecord(int rowId, const CString& name, const CString& userName, const CString& password,
-                               int& restoredRowId);
+  RecordRestoreOutcome RestoreRecord(int rowId, const CString& name, const CString& userName, const CString& password,
+                                     int& restoredRowId);
   // The marker row's text; empty when it cannot be read (a wrong key).
   BOOL ReadMarker(CString& out);
   // Whether this store's key opens the vault, asked right after the
@@ -94,8 +96,10 @@ class CPasswordStore {
   // Rescues every record that can still be read into a new vault under this
   // store's key, all or nothing, put in place of dbPath (the open vault);
   // the store goes on with it. How it ended (see RescueOutcome): unless
-  // rescued or not reopened, the file is as it was.
-  RescueOutcome RescueRecords(const CString& dbPath, int& rescued);
+  // rescued or not reopened, the file is as it was. The records of the
+  // newest backup that opens under the key whose names the rescued ones
+  // lack are added; sources (if given) tells where the records came from.
+  RescueOutcome RescueRecords(const CString& dbPath, int& rescued, RescueSources* sources = nullptr);
   // From now on the store refuses every write, until the program ends.
   void StopWriting();
   BOOL IsWritingStopped();

@@ -12,16 +12,16 @@ BOOL CPasswordStore::ReadRecord(int rowId, CStringArray& out) {
   return RunStatement(sql.c_str(), {}, out, TRUE);
 }
 
-RestoreOutcome CPasswordStore::RestoreRecord(int rowId, const CString& name, const CString& userName,
-                                             const CString& password, int& restoredRowId) {
+RecordRestoreOutcome CPasswordStore::RestoreRecord(int rowId, const CString& name, const CString& userName,
+                                                   const CString& password, int& restoredRowId) {
   restoredRowId = 0;
   // Names are unique, as the list's edits keep them.
   CStringArray bearers;
   if (!RunStatement("select count(*) from password where passwordname=?1", {name}, bearers, TRUE) ||
       bearers.GetSize() != 1) {
-    return kRestoreFailed;
+    return kRecordRestoreFailed;
   }
-  if (bearers[0] != L"0") return kRestoreNameTaken;
+  if (bearers[0] != L"0") return kRecordNameTaken;
   // Its old row id keeps its place in the list's order; a null one is the
   // engine's next.
   const std::string id = std::to_string(rowId);
@@ -35,7 +35,7 @@ RestoreOutcome CPasswordStore::RestoreRecord(int rowId, const CString& name, con
   for (const CString* text : {&name, &userName, &password}) texts.push_back(WideToUtf8(*text));
   const bool stored = ExecStatement(sql.c_str(), texts);
   for (std::string& text : texts) WipeString(text);
-  if (!stored) return kRestoreFailed;
+  if (!stored) return kRecordRestoreFailed;
   restoredRowId = static_cast<int>(LastInsertRowId());
-  return kRestored;
+  return kRecordRestored;
 }

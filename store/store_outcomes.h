@@ -31,8 +31,8 @@ enum RescueOutcome {
 };
 
 // How putting a deleted record back ended.
-enum RestoreOutcome {
-  kRestored,          // the record is stored again
-  kRestoreNameTaken,  // another record bears its name: nothing was stored
-  kRestoreFailed,     // the file could not be read or written: nothing was stored
+enum RecordRestoreOutcome {
+  kRecordRestored,       // the record is stored again
+  kRecordNameTaken,      // another record bears its name: nothing was stored
+  kRecordRestoreFailed,  // the file could not be read or written: nothing was stored
 };

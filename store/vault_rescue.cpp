@@ -1,7 +1,10 @@
 #include "store/vault_rescue.h"
 
+#include "store/backup_merge.h"
+#include "store/backup_records.h"
 #include "store/engine_access.h"
 #include "store/file_steps.h"
+#include "store/vault_backups.h"
 
 #include "base/secure_wipe.h"
 #include "base/utf8_text.h"
@@ -191,6 +194,28 @@ sqlite3* OpenPagesInMemory(const std::string& dbPath) {
   return pages;
 }
 
+// Adds to records those of the newest backup of dbPath that opens under the
+// store's key and whose names records lack, telling sources about it.
+bool AddFromNewestBackup(const std::string& dbPath, const std::string& marker, std::vector<VaultRecord>* records,
+                         RescueSources* sources) {
+  std::vector<VaultRecord> backup;
+  const WipedRecords wipedBackup(backup);
+  for (const VaultBackup& each : ListBackups(dbPath)) {
+    if (!ReadBackupRecords(each.path, marker, &backup)) {
+      ++sources->backupsNotOpening;
+      continue;
+    }
+    std::vector<VaultRecord> merged;
+    const WipedRecords wipedMerged(merged);
+    sources->fromBackup = MergeBackupRecords(*records, backup, &merged);
+    sources->backupStamp = each.stamp;
+    // The vectors trade their buffers: no record is copied or moved.
+    records->swap(merged);
+    return true;
+  }
+  return false;
+}
+
 bool PutInPlace(void* dbPath) { return PutVaultInPlace(*static_cast<const std::string*>(dbPath)); }
 
 }  // namespace
@@ -264,8 +289,11 @@ bool MarkerSurvives(const std::string& dbPath, const std::string& marker) {
   return found;
 }
 
-RescueOutcome RescueStoreVault(const std::string& dbPath, const std::string& marker, int* rescued) {
+RescueOutcome RescueStoreVault(const std::string& dbPath, const std::string& marker, int* rescued,
+                               RescueSources* sources) {
   *rescued = 0;
+  RescueSources found;
+  if (sources != nullptr) *sources = found;
   // The engine rolls a hot journal back at every read of the store, so one
   // still there is another program's change in progress, or one the engine
   // could not play back: the pages may be half of a change, and putting a
@@ -276,15 +304,21 @@ RescueOutcome RescueStoreVault(const std::string& dbPath, const std::string& mar
   sqlite3* pages = OpenPagesInMemory(dbPath);
   bool ok = pages != nullptr && RecoverRecords(pages, &records);
   sqlite3_close(pages);
-  ok = ok && BuildVaultBeside(dbPath, AttachStoreKey, marker, records);
   if (!ok) return kRescueFailed;
+  found.fromFile = static_cast<int>(records.size());
+  AddFromNewestBackup(dbPath, marker, &records, &found);
+  if (!BuildVaultBeside(dbPath, AttachStoreKey, marker, records)) return kRescueFailed;
   std::string path = dbPath;
   switch (ReopenAround(dbPath.c_str(), PutInPlace, &path)) {
     case kReopened: break;
     case kNotReplaced: return kRescueFailed;
     case kNotReplacedNotReopened: return kRescueFailedNotReopened;
-    case kReplacedNotReopened: *rescued = static_cast<int>(records.size()); return kRescueNotReopened;
+    case kReplacedNotReopened:
+      *rescued = static_cast<int>(records.size());
+      if (sources != nullptr) *sources = found;
+      return kRescueNotReopened;
   }
   *rescued = static_cast<int>(records.size());
+  if (sources != nullptr) *sources = found;
   return kRescued;
 }

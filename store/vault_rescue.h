@@ -41,9 +41,21 @@ bool RecoverRecords(sqlite3* db, std::vector<VaultRecord>* out);
 // decrypts to a database (damaged), where another key finds nothing.
 bool MarkerSurvives(const std::string& dbPath, const std::string& marker);
 
+// Where the records of a rescue came from.
+struct RescueSources {
+  int fromFile = 0;           // read from the damaged file
+  int fromBackup = 0;         // added from the backup used: those whose names the file's records lack
+  std::string backupStamp;    // the backup used ("YYYYMMDD-HHMMSS"); empty when none was
+  int backupsNotOpening = 0;  // backups passed over, newer than the one used (every one, when none was): they
+                              // do not open under the key (another password) or cannot be read
+};
+
 // Rescues the store's vault at dbPath: recovers its records from its pages
-// read through a connection keyed as the store's, builds a new vault of them beside it
-// under the same key, all or nothing, and puts it in place of dbPath, with
-// the store's connection moved onto it. rescued: how many records the new
-// vault holds.
-RescueOutcome RescueStoreVault(const std::string& dbPath, const std::string& marker, int* rescued);
+// read through a connection keyed as the store's, then adds the records of
+// the newest backup (vault_backups.h) that opens under the same key whose
+// names the recovered ones lack (MergeBackupRecords), builds a new vault of
+// them beside it under the same key, all or nothing, and puts it in place of
+// dbPath, with the store's connection moved onto it. rescued: how many
+// records the new vault holds; sources (if given): where they came from.
+RescueOutcome RescueStoreVault(const std::string& dbPath, const std::string& marker, int* rescued,
+                               RescueSources* sources = nullptr);

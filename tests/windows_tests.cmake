@@ -72,6 +72,19 @@ zarvik_add_test(record_transfer_tests
     $<TARGET_OBJECTS:zarvik_resources>
   LIBS zarvik_test_support zarvik_app)
 
+# 从备份恢复: the dialog of the backups and the restore, through the menus;
+# its layout again at 150 % (the suites' Scaled... cases).
+zarvik_add_test(restore_backup_tests
+  SOURCES
+    ui/dialog_driver.cpp
+    ui/restore_backup_test.cpp
+    $<TARGET_OBJECTS:zarvik_resources>
+  LIBS zarvik_test_support zarvik_app)
+add_test(NAME restore_backup_tests_144dpi
+         COMMAND ${CMAKE_SOURCE_DIR}/scripts/wine-dpi-gtest.sh 144 $<TARGET_FILE:restore_backup_tests>
+                 --gtest_filter=*Scaled*)
+set_tests_properties(restore_backup_tests_144dpi PROPERTIES TIMEOUT 900)
+
 # The window's pixel figures, placing, clicks and keyboard focus again at
 # 150 % (the suites named Scaled...), in a prefix of their own.
 add_test(NAME vault_window_tests_144dpi

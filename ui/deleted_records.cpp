@@ -69,12 +69,12 @@ UndoDeleteOutcome UndoNewestDelete(int& rowId, CString& name) {
   rowId = record.rowId;
   int restoredRowId = 0;
   switch (g_pStore->RestoreRecord(record.rowId, record.name, record.userName, record.password, restoredRowId)) {
-    case kRestored:
+    case kRecordRestored:
       rowId = restoredRowId;
       g_deleted.pop_front();
       return UndoDeleteOutcome::kRestored;
-    case kRestoreNameTaken: return UndoDeleteOutcome::kNameTaken;
-    case kRestoreFailed: break;
+    case kRecordNameTaken: return UndoDeleteOutcome::kNameTaken;
+    case kRecordRestoreFailed: break;
   }
   return UndoDeleteOutcome::kFailed;
 }

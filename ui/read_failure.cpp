@@ -2,11 +2,33 @@
 
 #include "framework/message_box.h"
 #include "store/vault_globals.h"
+#include "store/vault_rescue.h"
+#include "ui/backup_time.h"
 #include "ui/ui_texts.h"
 
 namespace {
 
 constexpr UINT kNotice = MB_OK | MB_ICONEXCLAMATION;
+
+// The message after a rescue that put its new vault in place: where its
+// records came from, and the backups that could not be used.
+CString RescuedMessage(int rescued, const RescueSources& sources) {
+  CString text;
+  const CString time = BackupTimeText(sources.backupStamp);
+  if (sources.backupStamp.empty()) {
+    text.Format(kRescuedMessage, rescued);
+  } else if (sources.fromBackup > 0) {
+    text.Format(kRescuedWithBackupMessage, rescued, sources.fromFile, time.GetString(), sources.fromBackup);
+  } else {
+    text.Format(kRescuedBackupAddedNothingMessage, rescued, time.GetString());
+  }
+  if (sources.backupsNotOpening > 0) {
+    CString note;
+    note.Format(kBackupsNotUsedNote, sources.backupsNotOpening);
+    text += note;
+  }
+  return text;
+}
 
 // A damaged vault: the original is copied before anything else happens;
 // then the user chooses between a rescue and the records as they read.
@@ -32,11 +54,9 @@ ReadAnswer AnswerDamage() {
     return kShowAsRead;
   }
   int rescued = 0;
-  switch (g_pStore->RescueRecords(g_strDbPath, rescued)) {
-    case kRescued:
-      text.Format(kRescuedMessage, rescued);
-      AfxMessageBox(text, MB_OK | MB_ICONINFORMATION);
-      return kReadAgain;
+  RescueSources sources;
+  switch (g_pStore->RescueRecords(g_strDbPath, rescued, &sources)) {
+    case kRescued: AfxMessageBox(RescuedMessage(rescued, sources), MB_OK | MB_ICONINFORMATION); return kReadAgain;
     case kRescueNotReopened:
       // The store is closed: nothing more can be read or written.
       text.Format(kRescuedNotReopenedMessage, rescued);

@@ -83,6 +83,17 @@ constexpr const wchar_t* kRescueFailedMessage = L"没能救出记录：密码文
 constexpr const wchar_t* kDamagedNoCopyMessage =
     L"密码文件已损坏，有些记录读不出来。\n\n文件位置：%s\n\n"
     L"没能把原文件另存一份，所以没有救出记录，也没有改动这个文件。列表里只显示能读出的记录。";
+// After a rescue that used a backup. %d: records in the new file; %d: read
+// from the damaged file; %s: the backup's time; %d: added from the backup.
+constexpr const wchar_t* kRescuedWithBackupMessage =
+    L"已救出%d条记录：从损坏的文件里读出%d条，从%s的备份里补回%d条。\n\n"
+    L"自那次备份以来删除的记录可能又回来了，请检查一下列表。";
+// The same when the backup held no record the file's lacked. %d: records in
+// the new file; %s: the backup's time.
+constexpr const wchar_t* kRescuedBackupAddedNothingMessage =
+    L"已救出%d条记录，都是从损坏的文件里读出的；%s的备份里没有需要补回的记录。";
+// Added to the message after a rescue when backups were passed over. %d: how many.
+constexpr const wchar_t* kBackupsNotUsedNote = L"\n\n有%d个备份打不开（密码不同或文件损坏），没有用上。";
 
 // ---------------------------------------------------------------------------
 // The cell editors
@@ -197,6 +208,32 @@ constexpr const wchar_t* kCopiedUserNameNotice = L"已复制'%s'的用户名，%
 // The store could not be read for a copy from the list.
 constexpr const wchar_t* kUnreadableCopyMessage =
     L"现在读不出这一项保存的内容，什么也没有复制。请稍后再试。列表将重新读出密码文件里保存的内容。";
+// The restore from a backup (restore_backup_dlg.h)
+// ---------------------------------------------------------------------------
+
+constexpr const wchar_t* kBackupTimeColumn = L"备份时间";
+constexpr const wchar_t* kBackupRecordsColumn = L"记录数";
+// A backup's row. %d: its records.
+constexpr const wchar_t* kBackupRecordCountFormat = L"%d条记录";
+constexpr const wchar_t* kBackupUnreadableRow = L"打不开（密码不同或文件损坏）";
+// Asked before the restore (No is the default). %s: the backup's time; %d: its records.
+constexpr const wchar_t* kRestoreQuestionFormat =
+    L"是否用%s的备份（%d条记录）替换现在的密码文件?\n\n"
+    L"替换前会先把现在的文件备份一份。在这个备份以后添加或修改的记录，恢复后只留在那份新的备份里。";
+// %s: the backup's time; %d: the records the vault holds now.
+constexpr const wchar_t* kRestoredMessage = L"已从%s的备份恢复了%d条记录。恢复前的密码文件已经备份。";
+constexpr const wchar_t* kRestoreBackupUnreadableMessage =
+    L"没有恢复：这个备份现在打不开（密码不同或文件损坏）。密码文件保持原样，没有改动。";
+constexpr const wchar_t* kRestoreCurrentNotKeptMessage =
+    L"没有恢复：没能先把现在的密码文件备份一份。密码文件保持原样，没有改动。";
+constexpr const wchar_t* kRestoreFailedMessage = L"没有恢复：没能用备份替换密码文件。密码文件保持原样，没有改动。";
+constexpr const wchar_t* kRestoreFailedNotReopenedMessage =
+    L"没有恢复：密码文件保持原样，没有改动，但是现在打不开它。\n\n程序将关闭，请重新启动程序。";
+constexpr const wchar_t* kRestoredNotReopenedMessage =
+    L"已用备份替换了密码文件，但是现在打不开它。\n\n程序将关闭，请重新启动程序。";
+// The store no longer writes (a damaged file not rescued, a file changed outside).
+constexpr const wchar_t* kRestoreWritingStoppedMessage =
+    L"现在不能恢复：这个窗口已经不再改动密码文件。请关闭程序，重新启动后再恢复。";
 
 // ---------------------------------------------------------------------------
 // Records in and out (CSV), from the main window's system menu

@@ -18,6 +18,7 @@
 #include "ui/record_copy.h"
 #include "ui/record_texts.h"
 #include "ui/record_transfer.h"
+#include "ui/restore_backup_dlg.h"
 #include "ui/ui_texts.h"
 #include "ui/undo_delete.h"
 #include "ui/vault_menus.h"
@@ -58,6 +59,7 @@ BEGIN_MESSAGE_MAP(CVaultDlg, CDialog)
   ON_COMMAND(ID_COPY_PASSWORD, &CVaultDlg::OnCopyPassword)
   ON_MESSAGE(WM_SECRET_COPIED, &CVaultDlg::OnSecretCopied)
   ON_COMMAND(ID_UNDO_DELETE, &CVaultDlg::OnUndoDelete)
+  ON_COMMAND(ID_RESTORE_BACKUP, &CVaultDlg::OnRestoreBackup)
   ON_MESSAGE(WM_RELOAD_LIST, &CVaultDlg::OnReloadList)
   ON_MESSAGE(WM_REFUSE_STALE_EDIT, &CVaultDlg::OnRefuseStaleEdit)
   ON_MESSAGE(WM_NEW_RECORD_STORED, &CVaultDlg::OnNewRecordStored)
@@ -122,6 +124,7 @@ BOOL CVaultDlg::OnInitDialog() {
   const ReadOutcome firstRead = m_records.Read();
   m_records.AnswerRead(firstRead);
   BackUpAfterLogin(firstRead);
+  GreyRestoreWithoutBackups(AfxGetSystemMenu(this), IDM_RESTORE_BACKUP);
   m_list.SetExtendedStyle(LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
   m_layout.Attach(m_hWnd);
   m_lock.Start();
@@ -175,6 +178,7 @@ void CVaultDlg::ShowPopupMenu(UINT menuId, CPoint point) {
   if (!popup) return;
   if (menuId == IDR_MENU_DELETE) AddRecordMenuEntries(popup, HasDeletedRecords());
   if (menuId == IDR_MENU_NEW_RECORD) AddListMenuEntries(popup, HasDeletedRecords());
+  GreyRestoreWithoutBackups(popup, ID_RESTORE_BACKUP);
   popup->TrackPopupMenu(TPM_LEFTALIGN | TPM_LEFTBUTTON, point.x, point.y, this);
 }
 
@@ -358,7 +362,9 @@ LRESULT CVaultDlg::OnSecretCopied(WPARAM column, LPARAM row) {
     m_copyNotice.Show(m_list.GetItemText(index, 0), static_cast<int>(column));
   return 0;
 }
+
 void CVaultDlg::OnUndoDelete() { UndoDelete(*this); }
+void CVaultDlg::OnRestoreBackup() { RestoreFromBackup(*this); }
 
 LRESULT CVaultDlg::OnLockVault(WPARAM, LPARAM) {
   m_lock.OnLockMessage();
@@ -371,6 +377,8 @@ void CVaultDlg::OnSysCommand(UINT id, LPARAM lParam) {
     dialog.DoModal();
   } else if ((id & 0xFFF0) == IDM_LOCK_VAULT) {
     OnLockNow();
+  } else if ((id & 0xFFF0) == IDM_RESTORE_BACKUP) {
+    OnRestoreBackup();
   } else if (!CRecordTransfer::RunSystemCommand(*this, id & 0xFFF0)) {
     CDialog::OnSysCommand(id, lParam);
   }

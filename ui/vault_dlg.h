@@ -68,6 +68,7 @@ class CVaultDlg : public CDialog, public CVaultWindow {
   // WM_SECRET_COPIED (column, row) from a cell editor.
   afx_msg LRESULT OnSecretCopied(WPARAM column, LPARAM row);
   afx_msg void OnUndoDelete();
+  afx_msg void OnRestoreBackup();
   afx_msg LRESULT OnReloadList(WPARAM, LPARAM);
   afx_msg LRESULT OnRefuseStaleEdit(WPARAM, LPARAM);
   afx_msg LRESULT OnNewRecordStored(WPARAM, LPARAM rowId);

@@ -152,7 +152,9 @@ TEST_P(ReopenTest, GoesOnOnlyWithAFileThatReadsUnderTheKey) {
     EXPECT_FALSE(ExecStatement("insert into password values('a','b','c')"));
     testing::internal::GetCapturedStderr();
     EXPECT_EQ(0, LastInsertRowId());
-    if (c.keyPutInPlace) EXPECT_EQ(putInPlace, readFileBytes(path));
+    if (c.keyPutInPlace) {
+      EXPECT_EQ(putInPlace, readFileBytes(path));
+    }
   }
 }
 

@@ -83,7 +83,8 @@ TEST_P(RecordRestoreCases, PutsTheTextsBackUnderTheOldRowIdWhenFree) {
     expected.push_back({added, L"丁", L"u", L"p"});
   }
   int restored = 0;
-  ASSERT_EQ(kRestored, store.RestoreRecord(deleted.rowId, deleted.name, deleted.userName, deleted.password, restored));
+  ASSERT_EQ(kRecordRestored,
+            store.RestoreRecord(deleted.rowId, deleted.name, deleted.userName, deleted.password, restored));
   if (c.idTakenMeanwhile) {
     EXPECT_GT(restored, deleted.rowId);
     expected.push_back({restored, deleted.name, deleted.userName, deleted.password});
@@ -105,12 +106,12 @@ TEST_F(RecordRestoreTest, ANameAnotherRecordBearsIsRefusedAndNothingIsStored) {
   ASSERT_TRUE(store.UpdateField(ids[0], kFieldName, L"乙"));
   const std::vector<Stored> before = Everything(store);
   int restored = -5;
-  EXPECT_EQ(kRestoreNameTaken, store.RestoreRecord(ids[1], L"乙", L"user of 乙", L"pass", restored));
+  EXPECT_EQ(kRecordNameTaken, store.RestoreRecord(ids[1], L"乙", L"user of 乙", L"pass", restored));
   EXPECT_EQ(0, restored);
   EXPECT_EQ(before, Everything(store));
   // Names differing only in case are different names, as the list's edits take them.
   ASSERT_TRUE(store.UpdateField(ids[0], kFieldName, L"Mail"));
-  EXPECT_EQ(kRestored, store.RestoreRecord(ids[1], L"mail", L"u", L"p", restored));
+  EXPECT_EQ(kRecordRestored, store.RestoreRecord(ids[1], L"mail", L"u", L"p", restored));
 }
 
 TEST_F(RecordRestoreTest, AFileThatTakesNoWritesStoresNothing) {
@@ -118,7 +119,7 @@ TEST_F(RecordRestoreTest, AFileThatTakesNoWritesStoresNothing) {
   const std::vector<Stored> before = Everything(store);
   store.StopWriting();
   int restored = -5;
-  EXPECT_EQ(kRestoreFailed, store.RestoreRecord(ids[1], L"乙", L"u", L"p", restored));
+  EXPECT_EQ(kRecordRestoreFailed, store.RestoreRecord(ids[1], L"乙", L"u", L"p", restored));
   EXPECT_EQ(0, restored);
   EXPECT_EQ(before, Everything(store));
 }

@@ -37,9 +37,9 @@ TEST_P(DeletedRecordCopiesTest, TheDeletedPasswordIsOverwrittenBeforeItIsLetGo) 
   // in freed memory (to turn up in a block reused later) before the watch.
   CString password = c.password;
   int rowId = 0;
-  const RestoreOutcome stored = g_pStore->RestoreRecord(2, L"乙", L"user-b", password, rowId);
+  const RecordRestoreOutcome stored = g_pStore->RestoreRecord(2, L"乙", L"user-b", password, rowId);
   password.SecureEmpty();
-  ASSERT_EQ(kRestored, stored);
+  ASSERT_EQ(kRecordRestored, stored);
   HWND main = nullptr;
   int freedCopies = -1;
   std::unique_ptr<FreedCopies> copies;
