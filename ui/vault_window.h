@@ -26,6 +26,10 @@ class CVaultWindow {
   // Shows the pop-up of menu resource `menuId` at `point` (the list's client
   // coordinates); its command comes to the window.
   virtual void ShowPopupMenu(UINT menuId, CPoint point) = 0;
+  // Told by the lock once it has closed the store and emptied the list (the
+  // login follows): what the window keeps of the records beyond the list
+  // goes here. Nothing by default.
+  virtual void OnVaultClosed() {}
 
  protected:
   ~CVaultWindow() = default;
