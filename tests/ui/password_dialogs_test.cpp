@@ -193,9 +193,12 @@ TEST_P(WrongPasswordLineTest, SaysTheWaitAndTheTriesLeftUntilTheNextTryIsTyped) 
       Click(dlg, IDOK);
     }
     EXPECT_EQ(CString(c.line), GetText(dlg, IDC_LOGIN_STATUS));
-    // The wait's end leaves it; typing the next try takes it away.
+    // The wait's end says the password can be typed again; typing the next
+    // try takes the line away.
     ::SendMessageW(dlg, WM_TIMER, 0, 0);
-    EXPECT_EQ(CString(c.line), GetText(dlg, IDC_LOGIN_STATUS));
+    CString waitOver;
+    waitOver.Format(L"现在可以重新输入密码，还可以尝试%d次。", 7 - c.wrong);
+    EXPECT_EQ(waitOver, GetText(dlg, IDC_LOGIN_STATUS));
     ::SendMessageW(::GetDlgItem(dlg, IDC_LOGIN_PASSWORD), WM_CHAR, L'p', 1);
     EXPECT_EQ(CString(), GetText(dlg, IDC_LOGIN_STATUS));
     CloseDialog(dlg);
