@@ -37,6 +37,11 @@ CString ClipboardText() {
 
 bool IsLoginDialog(HWND dialog) { return ::GetDlgItem(dialog, IDC_LOGIN_PASSWORD) != nullptr; }
 
+BOOL CALLBACK CancelLogin(HWND window, LPARAM) {
+  if (IsLoginDialog(window)) ::PostMessageW(window, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+  return TRUE;
+}
+
 class VaultLockTest : public VaultWindowRun {
  protected:
   // Records 00 to 39, user name and password after them; every fifth one a
@@ -259,6 +264,8 @@ TEST_F(VaultLockTest, OtherKeysWithCtrlDoNotLock) {
   driver.ThenOnSame([&](HWND dialog) {
     EXPECT_TRUE(::IsWindowVisible(dialog));
     EXPECT_NE(nullptr, g_pStore);
+    // A login that showed all the same ends too, and the window with it.
+    ::EnumThreadWindows(::GetCurrentThreadId(), CancelLogin, 0);
     CloseDialog(dialog);
   });
   RunWindow();
