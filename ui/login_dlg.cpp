@@ -16,6 +16,9 @@
 namespace {
 
 constexpr UINT_PTR kWaitTimer = 0;
+// Ticks each second while the wait lasts, for the countdown.
+constexpr UINT_PTR kCountdownTimer = 2;
+constexpr UINT kCountdownPeriod = 1000;
 constexpr int kFailuresBeforeGivingUp = 6;
 
 }  // namespace
@@ -43,6 +46,10 @@ BOOL CLoginDlg::OnInitDialog() {
   // The button comes first in the template, but what is typed at once is
   // the password, and a space must not press the button.
   FocusPasswordEntry(*this, IDC_LOGIN_PASSWORD);
+  if (!m_strReason.IsEmpty()) {
+    ::SetDlgItemTextW(m_hWnd, IDC_LOGIN_STATUS, m_strReason);
+    m_bReasonShown = true;
+  }
   return FALSE;
 }
 
@@ -56,7 +63,7 @@ void CLoginDlg::OnOK() {
     AfxMessageBox(kLoginTooLongMessage, MB_OK);
     return;
   }
-  ::SetDlgItemTextW(m_hWnd, IDC_LOGIN_STATUS, L"");
+  if (!m_bReasonShown) ::SetDlgItemTextW(m_hWnd, IDC_LOGIN_STATUS, L"");
   switch (CheckPassword(password)) {
     case kMarkerMatches:
       WipeDialogFields(*this, {IDC_LOGIN_PASSWORD});
@@ -77,20 +84,45 @@ void CLoginDlg::OnOK() {
   }
   const UINT wait = static_cast<UINT>(1000 * std::pow(2.0, m_nFailures));
   SetTimer(kWaitTimer, wait);
+  m_nWaitEnds = ::GetTickCount() + wait;
+  SetTimer(kCountdownTimer, kCountdownPeriod);
   GetDlgItem(IDOK)->EnableWindow(FALSE);
   GetDlgItem(IDC_LOGIN_PASSWORD)->EnableWindow(FALSE);
   ++m_nFailures;
   CString line;
   line.Format(kWrongPasswordLine, static_cast<int>(wait / 1000), kFailuresBeforeGivingUp + 1 - m_nFailures);
   ::SetDlgItemTextW(m_hWnd, IDC_LOGIN_STATUS, line);
+  m_bReasonShown = false;
 }
 
-void CLoginDlg::OnChangePassword() { ::SetDlgItemTextW(m_hWnd, IDC_LOGIN_STATUS, L""); }
+// The reason stands while the password is typed; a wrong password's line goes.
+void CLoginDlg::OnChangePassword() {
+  if (!m_bReasonShown) ::SetDlgItemTextW(m_hWnd, IDC_LOGIN_STATUS, L"");
+}
+
+void CLoginDlg::ShowWaitLine(int secondsLeft) {
+  const int triesLeft = kFailuresBeforeGivingUp + 1 - m_nFailures;
+  CString line;
+  if (secondsLeft > 0) {
+    line.Format(kWrongPasswordCountdownLine, secondsLeft, triesLeft);
+  } else {
+    line.Format(kWrongPasswordWaitOverLine, triesLeft);
+  }
+  ::SetDlgItemTextW(m_hWnd, IDC_LOGIN_STATUS, line);
+}
 
 void CLoginDlg::OnTimer(UINT_PTR id) {
+  if (id == kCountdownTimer) {
+    // From the clock, not from the ticks: a busy moment may swallow one.
+    const int left = static_cast<int>(m_nWaitEnds - ::GetTickCount());
+    if (left > 0) ShowWaitLine((left + 999) / 1000);
+    return;
+  }
   KillTimer(kWaitTimer);
+  KillTimer(kCountdownTimer);
   GetDlgItem(IDOK)->EnableWindow(TRUE);
   GetDlgItem(IDC_LOGIN_PASSWORD)->EnableWindow(TRUE);
+  ShowWaitLine(0);
   // Disabling the field took the keyboard focus away. Give it back, with the
   // rejected text selected, so that the next try can be typed at once.
   FocusPasswordEntry(*this, IDC_LOGIN_PASSWORD);

@@ -6,6 +6,11 @@
 // the keyboard focus in the password field, and when a wait ends the focus
 // is back there with the rejected text selected. An empty entry stands for
 // the built-in password without a question, so vaults made that way open.
+//
+// The line under the button after a wrong password counts the wait down each
+// second, then says the password can be typed again; it goes as the next try
+// is typed. The login that a lock shows says on that line why the vault
+// locked, until the first wrong password's line replaces it.
 #pragma once
 
 #include "framework/dialog.h"
@@ -20,6 +25,9 @@ class CLoginDlg : public CDialog {
   // the vault's own (kMarkerMatches), otherwise deletes it and leaves
   // g_pStore null.
   MarkerCheck CheckPassword(const CString& password);
+  // The line shown under the button when the dialog opens (a lock's
+  // reason); set before DoModal.
+  void ShowReason(const CString& line) { m_strReason = line; }
 
  protected:
   void DoDataExchange(CDataExchange* pDX) override;
@@ -32,7 +40,13 @@ class CLoginDlg : public CDialog {
   DECLARE_MESSAGE_MAP()
 
  private:
-  CHyperLink m_link;  // the maker's web site, control 1014
-  HICON m_hIcon;      // the application icon
-  int m_nFailures;    // wrong passwords so far; never reset while the dialog lives
+  CHyperLink m_link;            // the maker's web site, control 1014
+  HICON m_hIcon;                // the application icon
+  int m_nFailures;              // wrong passwords so far; never reset while the dialog lives
+  CString m_strReason;          // the lock's reason (empty: none)
+  bool m_bReasonShown = false;  // the line under the button shows the reason
+  DWORD m_nWaitEnds = 0;        // the tick count at which the wait under way ends
+
+  // The wait's line: the seconds left (0: the wait is over) and the tries left.
+  void ShowWaitLine(int secondsLeft);
 };

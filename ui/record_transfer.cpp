@@ -258,7 +258,7 @@ void CRecordTransfer::Export(CVaultWindow& window) {
   CExportPasswordDlg confirm(&window.Dialog(), window.Lock().ExportTries());
   const INT_PTR answer = confirm.DoModal();
   if (answer == kExportLocksVault) {
-    window.Lock().Request();
+    window.Lock().Request(LockReason::kExportTries);
     return;
   }
   if (answer != IDOK) return;

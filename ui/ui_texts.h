@@ -136,6 +136,23 @@ constexpr const wchar_t* kWrongPasswordLine = L"密码错误，请等待%d秒后
 constexpr const wchar_t* kTooManyTriesMessage = L"密码已连续输错7次，程序将退出。密码文件没有任何改动。";
 // A typed password longer than 32 characters.
 constexpr const wchar_t* kLoginTooLongMessage = L"密码限32个字符，请重新输入!";
+// The same line while the wait lasts, counted down each second. %d, %d: the
+// seconds left, the tries left.
+constexpr const wchar_t* kWrongPasswordCountdownLine = L"密码错误，请等待%d秒…还可以尝试%d次。";
+// The same line once the wait is over. %d: the tries left.
+constexpr const wchar_t* kWrongPasswordWaitOverLine = L"现在可以重新输入密码，还可以尝试%d次。";
+// The login that a lock shows says on that line why the vault locked, until
+// the first wrong password's line replaces it.
+constexpr const wchar_t* kLockedSessionLine = L"已锁定：电脑已锁屏。";
+constexpr const wchar_t* kLockedSleepLine = L"已锁定：即将睡眠。";
+// %d: the idle limit in minutes as set.
+constexpr const wchar_t* kLockedIdleMinutesLine = L"已锁定：超过%d分钟没有操作。";
+// %d: an idle limit that is no whole number of minutes (a test's), in whole seconds.
+constexpr const wchar_t* kLockedIdleSecondsLine = L"已锁定：超过%d秒没有操作。";
+// Locked by hand (the menus, Ctrl+L) or by minimizing.
+constexpr const wchar_t* kLockedLine = L"已锁定。";
+// The seventh wrong password before an export.
+constexpr const wchar_t* kLockedExportTriesLine = L"已锁定：导出前登录密码连续输错7次。";
 
 // ---------------------------------------------------------------------------
 // The first start's and the password change's dialogs

@@ -318,7 +318,10 @@ LRESULT CVaultDlg::OnContextMenu(WPARAM window, LPARAM point) {
 
 // The parts follow the size, and an open cell editor stays over its cell.
 LRESULT CVaultDlg::OnSizeWindow(WPARAM type, LPARAM size) {
-  if (type == SIZE_MINIMIZED) return 0;
+  if (type == SIZE_MINIMIZED) {
+    m_lock.OnMinimized();
+    return 0;
+  }
   m_layout.Apply(m_hWnd, LOWORD(size), HIWORD(size));
   for (CCellEdit* editor : {&m_editName, &m_editUserName, &m_editPassword}) editor->FollowCell();
   return 0;
@@ -350,7 +353,7 @@ void CVaultDlg::OnImportRecords() { CRecordTransfer::Import(*this); }
 
 void CVaultDlg::OnExportRecords() { CRecordTransfer::Export(*this); }
 
-void CVaultDlg::OnLockNow() { m_lock.Request(); }
+void CVaultDlg::OnLockNow() { m_lock.Request(LockReason::kByHand); }
 
 void CVaultDlg::OnCopyUserName() { CopySelectedRecordField(*this, m_copyNotice, kFieldUserName); }
 

@@ -2,6 +2,7 @@
 
 #include "res/resource.h"
 #include "ui/record_list.h"
+#include "ui/vault_lock.h"
 #include "ui/vault_window.h"
 
 #include <windowsx.h>
@@ -31,6 +32,13 @@ CListCtrl& CVaultKeys::List() const { return m_window.Records().Control(); }
 // here. Its key-up is kept from the default handling too, so that F10 does
 // not also enter the menu-bar mode.
 BOOL CVaultKeys::TakeKey(const MSG* msg) {
+  // Ctrl+L locks, wherever the focus is in the window (not Ctrl+Alt: AltGr).
+  const HWND window = m_window.Dialog().m_hWnd;
+  if (msg->message == WM_KEYDOWN && msg->wParam == 'L' && Held(VK_CONTROL) && !Held(VK_MENU) && !ShiftHeld() &&
+      (msg->hwnd == window || ::IsChild(window, msg->hwnd))) {
+    m_window.Lock().Request(LockReason::kByHand);
+    return TRUE;
+  }
   const HWND list = List().m_hWnd;
   if (msg->hwnd != list || msg->wParam != VK_F10 || !ShiftHeld()) return FALSE;
   if (msg->message == WM_SYSKEYDOWN || msg->message == WM_KEYDOWN) {

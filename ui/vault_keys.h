@@ -3,7 +3,7 @@
 // name; Shift+F10 and the menu key open, at the focused row, the menu
 // a right-click there would open; and the list, when it gets the focus,
 // always has a focused row for these keys to act on, shown selected when
-// Tab or Shift+Tab brought the focus.
+// Tab or Shift+Tab brought the focus. Ctrl+L locks the vault.
 #pragma once
 
 #include "framework/list_ctrl.h"
@@ -17,7 +17,7 @@ class CVaultKeys {
   CVaultKeys& operator=(const CVaultKeys&) = delete;
 
   // From the window's pre-translation, before the dialog's own: TRUE when
-  // the key was the list's (Shift+F10) and is used up.
+  // the key was one of these (Shift+F10 on the list, Ctrl+L) and is used up.
   BOOL TakeKey(const MSG* msg);
   // Whether the list has the keyboard focus, noted before the dialog's own
   // pre-translation...

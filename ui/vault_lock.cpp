@@ -94,6 +94,14 @@ BOOL CALLBACK CancelDialog(HWND window, LPARAM mainWindow) {
 
 }  // namespace
 
+bool LocksOnMinimize() {
+  DWORD value = 0;
+  DWORD size = sizeof value;
+  return ::RegGetValueW(HKEY_CURRENT_USER, kSettingsKey, kLockOnMinimizeValue, RRF_RT_REG_DWORD, nullptr, &value,
+                        &size) == ERROR_SUCCESS &&
+         value == 1;
+}
+
 DWORD IdleLockMilliseconds() {
   if (g_idleLimit != kIdleLimitFromSettings) return g_idleLimit;
   return ReadLockAfterMinutes() * 60 * 1000;
@@ -110,11 +118,15 @@ CVaultLock::CVaultLock(CVaultWindow& vault) : m_vault(vault), m_window(vault.Dia
 CVaultLock::~CVaultLock() { StopIdleWatch(); }
 
 void CVaultLock::OnSessionChange(WPARAM event) {
-  if (SessionChangeLocks(event)) Request();
+  if (SessionChangeLocks(event)) Request(LockReason::kSessionLocked);
 }
 
 void CVaultLock::OnPowerEvent(WPARAM event) {
-  if (PowerEventLocks(event)) Request();
+  if (PowerEventLocks(event)) Request(LockReason::kSuspending);
+}
+
+void CVaultLock::OnMinimized() {
+  if (m_state == State::kOpen && LocksOnMinimize()) Request(LockReason::kByHand);
 }
 
 void CVaultLock::Start() {
@@ -142,11 +154,13 @@ void CVaultLock::StopIdleWatch() {
   g_inputHook = nullptr;
 }
 
+// A test's limit counts at once; the setting as it was read.
+DWORD CVaultLock::IdleLimit() const { return g_idleLimit != kIdleLimitFromSettings ? g_idleLimit : m_nIdleLimit; }
+
 BOOL CVaultLock::OnTimer(UINT_PTR id) {
   if (id == kIdleLockTimer) {
-    // A test's limit counts at once; the setting as it was read.
-    const DWORD limit = g_idleLimit != kIdleLimitFromSettings ? g_idleLimit : m_nIdleLimit;
-    if (limit != 0 && ::GetTickCount() - g_lastInput >= limit) Request();
+    const DWORD limit = IdleLimit();
+    if (limit != 0 && ::GetTickCount() - g_lastInput >= limit) Request(LockReason::kIdle);
     return TRUE;
   }
   if (id == kLockRetryTimer) {
@@ -157,9 +171,10 @@ BOOL CVaultLock::OnTimer(UINT_PTR id) {
   return FALSE;
 }
 
-void CVaultLock::Request() {
+void CVaultLock::Request(LockReason reason) {
   if (m_state != State::kOpen) return;
   m_state = State::kEnding;
+  m_strReason = LockReasonLine(reason, IdleLimit());
   m_bClosed = false;
   StopIdleWatch();
   EndWhatIsOpen();
@@ -246,6 +261,7 @@ void CVaultLock::LogIn() {
   INT_PTR result = IDCANCEL;
   {
     CLoginDlg login;
+    login.ShowReason(m_strReason);
     result = login.DoModal();
   }
   if (app) app->m_pMainWnd = mainWindow;

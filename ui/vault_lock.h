@@ -1,6 +1,8 @@
 // The vault locks itself when the Windows session is locked, disconnected or
 // switched away from, when the machine is about to sleep, and after a while
-// without a key or click in the program's windows.
+// without a key or click in the program's windows; by hand (the lock command,
+// Ctrl+L); and, where the user's setting asks for it, when the window is
+// minimized.
 //
 // Locking first ends whatever is open over the main window without changing
 // a stored record (an open cell editor as Esc ends it, a question as No or
@@ -9,13 +11,14 @@
 // copy of a user name or password off the clipboard, hides the window,
 // empties the list and closes the store (the engine's cache, the key and the
 // codec's copy of page 1 are wiped as the connection closes). Then the login
-// dialog runs as at start-up: the right password opens the store again and
+// dialog runs as at start-up, saying why the vault locked: the right password opens the store again and
 // shows the window as it was (place, keyword and order, top row, selection);
 // the dialog's end without it ends the window, and so the program.
 #pragma once
 
 #include "framework/cstring.h"
 #include "ui/export_tries.h"
+#include "ui/lock_reason.h"
 #include "ui/user_settings.h"
 
 #include <windows.h>
@@ -48,6 +51,12 @@ DWORD IdleLockMilliseconds();
 constexpr DWORD kIdleLimitFromSettings = 0xFFFFFFFF;
 DWORD SetIdleLockLimit(DWORD milliseconds);
 
+// The per-user setting (under kSettingsKey): 1 locks the vault when its
+// window is minimized; 0, any other value, another type or none only minimizes.
+constexpr const wchar_t* kLockOnMinimizeValue = L"LockOnMinimize";
+// Read at each minimize.
+bool LocksOnMinimize();
+
 // The lock of one main window, a member of it.
 class CVaultLock {
  public:
@@ -64,13 +73,17 @@ class CVaultLock {
   // A reason to lock came. Ends what is open; when nothing modal is open
   // over the window, the vault is closed and hidden at once (the machine
   // may sleep right after), and the login follows from the window's loop.
-  // While a lock is under way or the login shows, does nothing.
-  void Request();
+  // While a lock is under way or the login shows, does nothing. The login
+  // says why (`reason`).
+  void Request(LockReason reason);
   // WM_WTSSESSION_CHANGE's and WM_POWERBROADCAST's event: those that lock
   // (the session locked or switched away from, the machine about to sleep)
   // Request a lock.
   void OnSessionChange(WPARAM event);
   void OnPowerEvent(WPARAM event);
+  // WM_SIZE's SIZE_MINIMIZED, however the window came to be minimized:
+  // locks when the setting asks for it.
+  void OnMinimized();
   // WM_LOCK_VAULT.
   void OnLockMessage();
   // The window's timers: TRUE when `id` was one of the lock's.
@@ -107,6 +120,8 @@ class CVaultLock {
   void LogIn();
   void Reopen();
   void StartIdleWatch();
+  // The idle limit that counts now, in milliseconds (0: none).
+  DWORD IdleLimit() const;
   void StopIdleWatch();
 
   CVaultWindow& m_vault;
@@ -115,5 +130,6 @@ class CVaultLock {
   bool m_bClosed = false;  // Close has run for the lock under way
   DWORD m_nIdleLimit = 0;  // the idle limit read when the watch started (0: none)
   View m_view{};
+  CString m_strReason;  // the login's line for the lock under way
   CExportTries m_exportTries;
 };

@@ -25,6 +25,16 @@ const CString k32(L"12345678901234567890123456789012");
 const CString k32Chinese(L"一二三四五六七八九十一二三四五六七八九十一二三四五六七八九十一二");
 const wchar_t* const kChanged = L"登录密码已修改。";
 
+// The waits the dialogs started (their timer 0), in order; the login's
+// countdown ticks on a timer of its own.
+std::vector<DialogDriver::TimerStart> LoginWaits() {
+  std::vector<DialogDriver::TimerStart> waits;
+  for (const auto& timer : DialogDriver::Timers()) {
+    if (timer.id == 0) waits.push_back(timer);
+  }
+  return waits;
+}
+
 CString Marker() {
   CString marker;
   if (g_pStore) g_pStore->ReadMarker(marker);
@@ -75,8 +85,8 @@ TEST_P(LoginTest, TypedPasswordOpensTheStoreOrStartsAWait) {
     EXPECT_NE(nullptr, g_pStore);
   } else {
     EXPECT_EQ(nullptr, g_pStore);  // nothing left dangling
-    ASSERT_EQ(1u, DialogDriver::Timers().size());
-    EXPECT_EQ(1000u, DialogDriver::Timers()[0].elapse);
+    ASSERT_EQ(1u, LoginWaits().size());
+    EXPECT_EQ(1000u, LoginWaits()[0].elapse);
     EXPECT_EQ(before, readFileBytes(DbFile()));
   }
 }
@@ -126,8 +136,8 @@ TEST_F(LoginDialogTest, OverLongEntryIsRefusedWithoutCounting) {
   }
   // The one wrong password in between waited one second: the over-long
   // entries did not count.
-  ASSERT_EQ(1u, DialogDriver::Timers().size());
-  EXPECT_EQ(1000u, DialogDriver::Timers()[0].elapse);
+  ASSERT_EQ(1u, LoginWaits().size());
+  EXPECT_EQ(1000u, LoginWaits()[0].elapse);
 }
 
 TEST_F(LoginDialogTest, WaitsDoubleAndTheSeventhWrongPasswordSaysSoAndEnds) {
@@ -153,7 +163,7 @@ TEST_F(LoginDialogTest, WaitsDoubleAndTheSeventhWrongPasswordSaysSoAndEnds) {
   EXPECT_EQ(CString(kTooManyTriesMessage), DialogDriver::MessageBoxes()[0].text);
   EXPECT_EQ(static_cast<UINT>(MB_OK | MB_ICONEXCLAMATION), DialogDriver::MessageBoxes()[0].type);
   std::vector<UINT> waits;
-  for (const auto& timer : DialogDriver::Timers()) {
+  for (const auto& timer : LoginWaits()) {
     EXPECT_EQ(0u, timer.id);
     waits.push_back(timer.elapse);
   }
@@ -183,9 +193,12 @@ TEST_P(WrongPasswordLineTest, SaysTheWaitAndTheTriesLeftUntilTheNextTryIsTyped) 
       Click(dlg, IDOK);
     }
     EXPECT_EQ(CString(c.line), GetText(dlg, IDC_LOGIN_STATUS));
-    // The wait's end leaves it; typing the next try takes it away.
+    // The wait's end says the password can be typed again; typing the next
+    // try takes the line away.
     ::SendMessageW(dlg, WM_TIMER, 0, 0);
-    EXPECT_EQ(CString(c.line), GetText(dlg, IDC_LOGIN_STATUS));
+    CString waitOver;
+    waitOver.Format(L"现在可以重新输入密码，还可以尝试%d次。", 7 - c.wrong);
+    EXPECT_EQ(waitOver, GetText(dlg, IDC_LOGIN_STATUS));
     ::SendMessageW(::GetDlgItem(dlg, IDC_LOGIN_PASSWORD), WM_CHAR, L'p', 1);
     EXPECT_EQ(CString(), GetText(dlg, IDC_LOGIN_STATUS));
     CloseDialog(dlg);
@@ -256,7 +269,7 @@ TEST_P(LoginRetryTest, WhenTheWaitEndsTypingGoesIntoThePasswordFieldAgain) {
       ::PostMessageW(button, WM_LBUTTONUP, 0, MAKELPARAM(2, 2));
     }
   });
-  WhenReady waitEnded([&] { return !DialogDriver::Timers().empty() && IsEnabled(dialog, IDC_LOGIN_PASSWORD); },
+  WhenReady waitEnded([&] { return !LoginWaits().empty() && IsEnabled(dialog, IDC_LOGIN_PASSWORD); },
                       [&] {
                         HWND field = ::GetDlgItem(dialog, IDC_LOGIN_PASSWORD);
                         EXPECT_EQ(field, ::GetFocus());
@@ -271,7 +284,7 @@ TEST_P(LoginRetryTest, WhenTheWaitEndsTypingGoesIntoThePasswordFieldAgain) {
                       });
   CLoginDlg login;
   EXPECT_EQ(IDOK, login.DoModal());
-  EXPECT_EQ(1u, DialogDriver::Timers().size());
+  EXPECT_EQ(1u, LoginWaits().size());
   EXPECT_EQ(CString(ZARVIK_MARKER), Marker());
 }
 
@@ -279,6 +292,78 @@ INSTANTIATE_TEST_SUITE_P(Submitted, LoginRetryTest,
                          ::testing::Values(RetryCase{"ByEnterInTheField", true},
                                            RetryCase{"ByAClickOnTheButton", false}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The line under the button counts the wait down from the clock, then says
+// the password can be typed again; the next try's typing takes it away.
+TEST_F(LoginDialogTest, TheWrongPasswordLineCountsTheWaitDownThenSaysTypeAgain) {
+  MakeVault(L"pw");
+  HWND dialog = nullptr;
+  std::vector<CString> lines;  // the line as it changed during the last wait
+  driver.Then([&](HWND dlg) {
+    // The first two waits ended at once.
+    for (int attempt = 1; attempt <= 2; ++attempt) {
+      SetText(dlg, IDC_LOGIN_PASSWORD, L"wrong");
+      Click(dlg, IDOK);
+      ::SendMessageW(dlg, WM_TIMER, 0, 0);
+    }
+    EXPECT_EQ(CString(L"现在可以重新输入密码，还可以尝试5次。"), GetText(dlg, IDC_LOGIN_STATUS));
+    SetText(dlg, IDC_LOGIN_PASSWORD, L"wrong");
+    Click(dlg, IDOK);
+    lines.push_back(GetText(dlg, IDC_LOGIN_STATUS));
+    dialog = dlg;
+  });
+  // The third wait (4 seconds) runs out on the dialog's own timers.
+  WhenReady waitEnded(
+      [&] {
+        if (!dialog) return false;
+        const CString line = GetText(dialog, IDC_LOGIN_STATUS);
+        if (line != lines.back()) lines.push_back(line);
+        return IsEnabled(dialog, IDOK);
+      },
+      [&] {
+        SetText(dialog, IDC_LOGIN_PASSWORD, L"p");
+        EXPECT_EQ(CString(), GetText(dialog, IDC_LOGIN_STATUS));
+        SetText(dialog, IDC_LOGIN_PASSWORD, L"pw");
+        Click(dialog, IDOK);
+      });
+  CLoginDlg login;
+  EXPECT_EQ(IDOK, login.DoModal());
+  ASSERT_GE(lines.size(), 3u) << "no countdown was seen";
+  EXPECT_EQ(CString(L"密码错误，请等待4秒后重试，还可以尝试4次。"), lines.front());
+  EXPECT_EQ(CString(L"现在可以重新输入密码，还可以尝试4次。"), lines.back());
+  // Between them the seconds left, fewer each time (a busy moment may skip one).
+  int before = 4;
+  for (size_t i = 1; i + 1 < lines.size(); ++i) {
+    int left = 0;
+    for (int seconds = before - 1; seconds >= 1 && left == 0; --seconds) {
+      CString countdown;
+      countdown.Format(L"密码错误，请等待%d秒…还可以尝试4次。", seconds);
+      if (lines[i] == countdown) left = seconds;
+    }
+    EXPECT_NE(0, left) << "not a countdown below " << before << " seconds: " << lines[i];
+    if (left) before = left;
+  }
+}
+
+// The reason a lock gives stands while the password is typed; the first wrong
+// password's line replaces it.
+TEST_F(LoginDialogTest, AReasonStandsUntilTheFirstWrongPasswordsLine) {
+  MakeVault(L"pw");
+  driver.Then([&](HWND dlg) {
+    EXPECT_EQ(CString(L"已锁定。"), GetText(dlg, IDC_LOGIN_STATUS));
+    SetText(dlg, IDC_LOGIN_PASSWORD, L"wrong");
+    EXPECT_EQ(CString(L"已锁定。"), GetText(dlg, IDC_LOGIN_STATUS));
+    Click(dlg, IDOK);
+    EXPECT_EQ(CString(L"密码错误，请等待1秒后重试，还可以尝试6次。"), GetText(dlg, IDC_LOGIN_STATUS));
+    ::SendMessageW(dlg, WM_TIMER, 0, 0);
+    SetText(dlg, IDC_LOGIN_PASSWORD, L"pw");
+    EXPECT_EQ(CString(), GetText(dlg, IDC_LOGIN_STATUS));
+    Click(dlg, IDOK);
+  });
+  CLoginDlg login;
+  login.ShowReason(L"已锁定。");
+  EXPECT_EQ(IDOK, login.DoModal());
+}
 
 TEST_F(LoginDialogTest, ClosingDuringAWaitCancels) {
   MakeVault(L"pw");
@@ -304,7 +389,7 @@ TEST_F(LoginDialogTest, FileWithoutMarkerCanNeverBeLoggedInto) {
   });
   CLoginDlg login;
   EXPECT_EQ(IDCANCEL, login.DoModal());
-  EXPECT_EQ(2u, DialogDriver::Timers().size());
+  EXPECT_EQ(2u, LoginWaits().size());
 }
 
 // A file that cannot be read just now, and how it is made readable again.
@@ -365,7 +450,7 @@ TEST_P(UnreadableLoginTest, SaysTheFileCannotBeReadNowAndCountsNothing) {
       EXPECT_EQ(CString(kUnreadableNowMessage), box.text);
       EXPECT_EQ(static_cast<UINT>(MB_OK | MB_ICONEXCLAMATION), box.type);
     }
-    EXPECT_TRUE(DialogDriver::Timers().empty());
+    EXPECT_TRUE(LoginWaits().empty());
     EXPECT_TRUE(IsEnabled(dlg, IDOK));
     EXPECT_TRUE(IsEnabled(dlg, IDC_LOGIN_PASSWORD));
     EXPECT_EQ(::GetDlgItem(dlg, IDC_LOGIN_PASSWORD), ::GetFocus());
@@ -379,8 +464,8 @@ TEST_P(UnreadableLoginTest, SaysTheFileCannotBeReadNowAndCountsNothing) {
   CLoginDlg login;
   EXPECT_EQ(IDOK, login.DoModal());
   EXPECT_EQ(CString(ZARVIK_MARKER), Marker());
-  ASSERT_EQ(1u, DialogDriver::Timers().size());
-  EXPECT_EQ(1000u, DialogDriver::Timers()[0].elapse);
+  ASSERT_EQ(1u, LoginWaits().size());
+  EXPECT_EQ(1000u, LoginWaits()[0].elapse);
   EXPECT_EQ(1u, DialogDriver::MessageBoxes().size());
   EXPECT_EQ(before, readFileBytes(DbFile()));
 }

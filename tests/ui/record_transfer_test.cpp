@@ -593,6 +593,7 @@ TEST_F(RecordTransferTest, WrongExportPasswordsCountAcrossDialogsAndTheSeventhLo
       })
       .Then([](HWND dlg) {
         EXPECT_NE(nullptr, ::GetDlgItem(dlg, IDC_LOGIN_PASSWORD)) << "the login after the lock";
+        EXPECT_EQ(CString(L"已锁定：导出前登录密码连续输错7次。"), GetText(dlg, IDC_LOGIN_STATUS));
         SetText(dlg, IDC_LOGIN_PASSWORD, L"pw");
         Click(dlg, IDOK);
       })

@@ -2,7 +2,9 @@
 // or disconnected, the machine about to sleep) and after a while without
 // input. What was open ends without changing a stored record; the window
 // hides, empty, with the store closed and the clipboard's copy gone; the
-// login runs as at start-up; the right password shows the window as it was.
+// login runs as at start-up, saying why on its line; the right password shows
+// the window as it was. The lock by hand (its menu entries, Ctrl+L) and the
+// minimize that the user's setting makes a lock do the same.
 #include "ui/vault_lock.h"
 #include "app/running_copy.h"
 #include "framework/win_app.h"
@@ -34,6 +36,11 @@ CString ClipboardText() {
 }
 
 bool IsLoginDialog(HWND dialog) { return ::GetDlgItem(dialog, IDC_LOGIN_PASSWORD) != nullptr; }
+
+BOOL CALLBACK CancelLogin(HWND window, LPARAM) {
+  if (IsLoginDialog(window)) ::PostMessageW(window, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+  return TRUE;
+}
 
 class VaultLockTest : public VaultWindowRun {
  protected:
@@ -95,6 +102,7 @@ struct Trigger {
   UINT message;  // 0: nothing is sent; the idle limit runs out
   WPARAM event;
   bool locks;
+  const wchar_t* reason = nullptr;  // the login's line, where it locks
 };
 
 void PrintTo(const Trigger& trigger, std::ostream* out) { *out << trigger.name; }
@@ -110,7 +118,7 @@ TEST_P(LockTriggerTest, LocksWithACellOpenAndACopyOnTheClipboard) {
     PumpQueued(dialog);
     CopyFirstPassword(dialog);
     if (trigger.message == 0) {
-      SetIdleLockLimit(100);
+      SetIdleLockLimit(1000);
     } else {
       ::SendMessageW(dialog, trigger.message, trigger.event, 0);
     }
@@ -126,6 +134,7 @@ TEST_P(LockTriggerTest, LocksWithACellOpenAndACopyOnTheClipboard) {
   if (trigger.locks) {
     driver.Then([&](HWND dialog) {
       ExpectLocked(dialog);
+      EXPECT_EQ(CString(trigger.reason), GetText(dialog, IDC_LOGIN_STATUS));
       EXPECT_NE(CString(L"secret-00"), ClipboardText());
       EXPECT_FALSE(IsSecretOnClipboardWatched());
       // Locking again while locked does nothing more.
@@ -150,15 +159,220 @@ TEST_P(LockTriggerTest, LocksWithACellOpenAndACopyOnTheClipboard) {
 
 INSTANTIATE_TEST_SUITE_P(
     Triggers, LockTriggerTest,
-    ::testing::Values(Trigger{"SessionLocked", WM_WTSSESSION_CHANGE, WTS_SESSION_LOCK, true},
-                      Trigger{"ConsoleDisconnected", WM_WTSSESSION_CHANGE, WTS_CONSOLE_DISCONNECT, true},
-                      Trigger{"RemoteDisconnected", WM_WTSSESSION_CHANGE, WTS_REMOTE_DISCONNECT, true},
-                      Trigger{"SessionUnlocked", WM_WTSSESSION_CHANGE, WTS_SESSION_UNLOCK, false},
-                      Trigger{"ConsoleConnected", WM_WTSSESSION_CHANGE, WTS_CONSOLE_CONNECT, false},
-                      Trigger{"Suspending", WM_POWERBROADCAST, PBT_APMSUSPEND, true},
-                      Trigger{"Resumed", WM_POWERBROADCAST, PBT_APMRESUMEAUTOMATIC, false},
-                      Trigger{"Idle", 0, 0, true}),
+    ::testing::Values(
+        Trigger{"SessionLocked", WM_WTSSESSION_CHANGE, WTS_SESSION_LOCK, true, L"已锁定：电脑已锁屏。"},
+        Trigger{"ConsoleDisconnected", WM_WTSSESSION_CHANGE, WTS_CONSOLE_DISCONNECT, true, L"已锁定：电脑已锁屏。"},
+        Trigger{"RemoteDisconnected", WM_WTSSESSION_CHANGE, WTS_REMOTE_DISCONNECT, true, L"已锁定：电脑已锁屏。"},
+        Trigger{"SessionUnlocked", WM_WTSSESSION_CHANGE, WTS_SESSION_UNLOCK, false},
+        Trigger{"ConsoleConnected", WM_WTSSESSION_CHANGE, WTS_CONSOLE_CONNECT, false},
+        Trigger{"Suspending", WM_POWERBROADCAST, PBT_APMSUSPEND, true, L"已锁定：即将睡眠。"},
+        Trigger{"Resumed", WM_POWERBROADCAST, PBT_APMRESUMEAUTOMATIC, false},
+        // A test's limit of a second is said in seconds.
+        Trigger{"Idle", 0, 0, true, L"已锁定：超过1秒没有操作。"}),
     [](const ::testing::TestParamInfo<Trigger>& info) { return std::string(info.param.name); });
+
+// ---- the lock by hand ------------------------------------------------------------------
+
+struct HandLock {
+  const char* name;
+  // Asks for the lock on the main window, whose row 0's password cell is
+  // open, its password copied.
+  std::function<void(HWND main, DialogDriver& driver)> lock;
+  UINT menu = 0;  // the first entry of the pop-up menu that the lock came from (0: none)
+};
+
+void PrintTo(const HandLock& lock, std::ostream* out) { *out << lock.name; }
+
+class HandLockTest : public VaultLockTest, public ::testing::WithParamInterface<HandLock> {};
+
+TEST_P(HandLockTest, LocksAtOnceAndTheLoginSaysLocked) {
+  const HandLock& hand = GetParam();
+  StoreRecords();
+  driver.Then([&](HWND dialog) {
+    main = dialog;
+    PumpQueued(dialog);
+    CopyFirstPassword(dialog);
+    hand.lock(dialog, driver);
+  });
+  driver.Then([&](HWND dialog) {
+    ExpectLocked(dialog);
+    EXPECT_EQ(CString(L"已锁定。"), GetText(dialog, IDC_LOGIN_STATUS));
+    EXPECT_NE(CString(L"secret-00"), ClipboardText());
+    EXPECT_TRUE(DialogDriver::MessageBoxes().empty()) << "the lock asked something";
+    LogIn(dialog, L"pw");
+  });
+  driver.ThenOn(main, [&](HWND dialog) {
+    PumpQueued(dialog);
+    EXPECT_TRUE(::IsWindowVisible(dialog));
+    EXPECT_NE(nullptr, g_pStore);
+    EXPECT_EQ(40, ListView_GetItemCount(ListOf(dialog)));
+    EXPECT_EQ(nullptr, VisibleEditor(dialog));
+    CloseDialog(dialog);
+  });
+  RunWindow();
+  if (hand.menu) {
+    ASSERT_EQ(1u, DialogDriver::PopupMenus().size());
+    EXPECT_EQ(hand.menu, DialogDriver::PopupMenus()[0].firstCommand);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Entries, HandLockTest,
+    ::testing::Values(
+        // The keyboard focus in the open cell.
+        HandLock{"CtrlLInAnOpenCell",
+                 [](HWND, DialogDriver&) {
+                   PressKeys({VK_CONTROL, 'L'});
+                 }},
+        HandLock{"CtrlLInTheSearchField",
+                 [](HWND main, DialogDriver&) {
+                   ::SetFocus(::GetDlgItem(main, IDC_SEARCH));
+                   PressKeys({VK_CONTROL, 'L'});
+                 }},
+        HandLock{"SystemMenu",
+                 [](HWND main, DialogDriver&) { ::SendMessageW(main, WM_SYSCOMMAND, IDM_LOCK_VAULT, 0); }},
+        HandLock{"RecordMenu",
+                 [](HWND main, DialogDriver& driver) {
+                   driver.Choose({ID_LOCK_VAULT});
+                   const HWND list = ListOf(main);
+                   PostClick(list, Centre(CellRect(list, 1, 0)), true);
+                 },
+                 ID_DELETE_RECORD},
+        // The list's own menu (where no row is focused, the keyboard's menu key opens it).
+        HandLock{"ListMenu",
+                 [](HWND main, DialogDriver& driver) {
+                   driver.Choose({ID_LOCK_VAULT});
+                   const HWND list = ListOf(main);
+                   ListView_SetItemState(list, -1, 0, LVIS_FOCUSED | LVIS_SELECTED);
+                   ::PostMessageW(main, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(list), MAKELPARAM(-1, -1));
+                 },
+                 ID_NEW_RECORD}),
+    [](const ::testing::TestParamInfo<HandLock>& info) { return std::string(info.param.name); });
+
+// Ctrl with another key, or Ctrl+L with Alt (AltGr) or Shift, does not lock.
+TEST_F(VaultLockTest, OtherKeysWithCtrlDoNotLock) {
+  StoreRecords();
+  driver.Then([&](HWND dialog) {
+    main = dialog;
+    PumpQueued(dialog);
+    ::SetFocus(ListOf(dialog));
+    PressKeys({VK_CONTROL, 'K'});
+    PressKeys({VK_CONTROL, VK_MENU, 'L'});
+    PressKeys({VK_CONTROL, VK_SHIFT, 'L'});
+    PressKeys({'L'});
+  });
+  driver.ThenOnSame([&](HWND dialog) {
+    EXPECT_TRUE(::IsWindowVisible(dialog));
+    EXPECT_NE(nullptr, g_pStore);
+    // A login that showed all the same ends too, and the window with it.
+    ::EnumThreadWindows(::GetCurrentThreadId(), CancelLogin, 0);
+    CloseDialog(dialog);
+  });
+  RunWindow();
+}
+
+// A value of the program's settings, put back as it was afterwards.
+class KeptSetting {
+ public:
+  explicit KeptSetting(const wchar_t* name) : name_(name) {
+    had_ = ::RegGetValueW(HKEY_CURRENT_USER, kSettingsKey, name_, RRF_RT_ANY, &type_, old_, &size_) == ERROR_SUCCESS;
+    ::RegDeleteKeyValueW(HKEY_CURRENT_USER, kSettingsKey, name_);
+  }
+  ~KeptSetting() {
+    if (had_) {
+      ::RegSetKeyValueW(HKEY_CURRENT_USER, kSettingsKey, name_, type_, old_, size_);
+    } else {
+      ::RegDeleteKeyValueW(HKEY_CURRENT_USER, kSettingsKey, name_);
+    }
+  }
+  KeptSetting(const KeptSetting&) = delete;
+  KeptSetting& operator=(const KeptSetting&) = delete;
+
+  void Set(DWORD type, const void* data, DWORD size) {
+    ASSERT_EQ(ERROR_SUCCESS, ::RegSetKeyValueW(HKEY_CURRENT_USER, kSettingsKey, name_, type, data, size));
+  }
+
+ private:
+  const wchar_t* name_;
+  bool had_ = false;
+  DWORD type_ = 0;
+  BYTE old_[64] = {};
+  DWORD size_ = sizeof old_;
+};
+
+// ---- minimizing ------------------------------------------------------------------------
+
+struct MinimizeCase {
+  const char* name;
+  bool present;
+  DWORD type;
+  DWORD value;
+  bool bySystemMenu;  // the system menu's (or title bar's) minimize; else ShowWindow, as the taskbar does
+  bool locks;
+};
+
+void PrintTo(const MinimizeCase& c, std::ostream* out) { *out << c.name; }
+
+class MinimizeTest : public VaultLockTest, public ::testing::WithParamInterface<MinimizeCase> {};
+
+TEST_P(MinimizeTest, LocksOnlyWhenTheSettingIsOne) {
+  const MinimizeCase& c = GetParam();
+  KeptSetting setting(kLockOnMinimizeValue);
+  if (c.present) setting.Set(c.type, &c.value, sizeof c.value);
+  StoreRecords();
+  driver.Then([&](HWND dialog) {
+    main = dialog;
+    PumpQueued(dialog);
+    if (c.bySystemMenu) {
+      ::SendMessageW(dialog, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    } else {
+      ::ShowWindow(dialog, SW_MINIMIZE);
+    }
+    if (!c.locks) {
+      PumpQueued(dialog);
+      EXPECT_TRUE(::IsIconic(dialog));
+      EXPECT_NE(nullptr, g_pStore);
+      EXPECT_EQ(40, ListView_GetItemCount(ListOf(dialog)));
+      ::ShowWindow(dialog, SW_RESTORE);
+      CloseDialog(dialog);
+    }
+  });
+  if (c.locks) {
+    driver.Then([&](HWND dialog) {
+      ExpectLocked(dialog);
+      EXPECT_EQ(CString(L"已锁定。"), GetText(dialog, IDC_LOGIN_STATUS));
+      LogIn(dialog, L"pw");
+    });
+    driver.ThenOn(main, [&](HWND dialog) {
+      PumpQueued(dialog);
+      EXPECT_FALSE(::IsIconic(dialog)) << "the login brings the window back restored";
+      EXPECT_TRUE(::IsWindowVisible(dialog));
+      EXPECT_EQ(40, ListView_GetItemCount(ListOf(dialog)));
+      CloseDialog(dialog);
+    });
+  }
+  RunWindow();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Settings, MinimizeTest,
+    ::testing::Values(MinimizeCase{"Missing", false, REG_DWORD, 0, true, false},
+                      MinimizeCase{"Zero", true, REG_DWORD, 0, true, false},
+                      MinimizeCase{"One", true, REG_DWORD, 1, true, true},
+                      MinimizeCase{"OneMinimizedByShowWindow", true, REG_DWORD, 1, false, true},
+                      MinimizeCase{"MissingMinimizedByShowWindow", false, REG_DWORD, 0, false, false},
+                      MinimizeCase{"Two", true, REG_DWORD, 2, true, false},
+                      MinimizeCase{"OneButNotADword", true, REG_BINARY, 1, true, false}),
+    [](const ::testing::TestParamInfo<MinimizeCase>& info) { return std::string(info.param.name); });
+
+// ---- the idle reason as set -------------------------------------------------------------
+
+// The idle limit as the setting gives it is said in minutes.
+TEST(LockReasonLineTest, TheIdleLimitIsSaidInTheMinutesSet) {
+  EXPECT_EQ(CString(L"已锁定：超过10分钟没有操作。"), LockReasonLine(LockReason::kIdle, 10 * 60 * 1000));
+  EXPECT_EQ(CString(L"已锁定：超过5分钟没有操作。"), LockReasonLine(LockReason::kIdle, 5 * 60 * 1000));
+  EXPECT_EQ(CString(L"已锁定：超过90秒没有操作。"), LockReasonLine(LockReason::kIdle, 90 * 1000));
+}
 
 // ---- the idle limit's setting ---------------------------------------------------------
 
@@ -392,7 +606,7 @@ TEST_F(VaultLockTest, UnlockShowsTheWindowAsItWasAfterAWrongPasswordWaitedAsAtSt
   // The wrong password cost the login's first wait, as at start-up.
   std::vector<UINT> waits;
   for (const auto& timer : DialogDriver::Timers()) {
-    if (timer.window != main) waits.push_back(timer.elapse);
+    if (timer.window != main && timer.id == 0) waits.push_back(timer.elapse);  // the login's waits
   }
   EXPECT_EQ(std::vector<UINT>{1000}, waits);
 }
@@ -416,7 +630,7 @@ TEST_F(VaultLockTest, TheSeventhWrongPasswordAtTheLockEndsTheWindow) {
   EXPECT_EQ(nullptr, g_pStore);
   std::vector<UINT> waits;
   for (const auto& timer : DialogDriver::Timers()) {
-    if (timer.window != main) waits.push_back(timer.elapse);
+    if (timer.window != main && timer.id == 0) waits.push_back(timer.elapse);  // the login's waits
   }
   EXPECT_EQ((std::vector<UINT>{1000, 2000, 4000, 8000, 16000, 32000}), waits);
 }
