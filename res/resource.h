@@ -31,6 +31,11 @@
 #define IDC_LOGIN_STATUS 1018
 #define IDC_EXPORT_PASSWORD 1019
 #define IDC_EXPORT_STATUS 1020
+// The new login password's strength, the hint under it, and the first
+// start's sentence on a forgotten password (password_strength_line.h)
+#define IDC_PASSWORD_STRENGTH 1050
+#define IDC_STRENGTH_HINT 1051
+#define IDC_FORGOTTEN_PASSWORD 1052
 
 // Menu commands
 #define ID_DELETE_RECORD 32772
