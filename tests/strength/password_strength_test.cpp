@@ -70,6 +70,21 @@ TEST(PasswordStrength, TheRecordsOwnTextsAreGuessedFirst) {
   EXPECT_EQ(own.reason, StrengthReason::kOwnText);
 }
 
+// A record's name in Chinese characters, alone or with a year or a word
+// around it, is guessed as soon as the name is known.
+TEST(PasswordStrength, OwnTextsInChineseCharactersAreGuessedFirstToo) {
+  const std::string name = "\xe5\xb7\xa5\xe5\x95\x86\xe9\x93\xb6\xe8\xa1\x8c";  // 工商银行
+  const std::vector<std::string> own{"zhangsan", name};
+  for (const std::string& password : {name, name + "2024", "Zhangsan" + name, "x" + name + "!"}) {
+    const StrengthEstimate alone = EstimatePasswordStrength(password);
+    const StrengthEstimate e = EstimatePasswordStrength(password, own);
+    EXPECT_EQ(static_cast<int>(StrengthReason::kOwnText), static_cast<int>(e.reason)) << password;
+    EXPECT_EQ(static_cast<int>(StrengthClass::kVeryWeak), static_cast<int>(StrengthClassOf(e.log10Guesses)))
+        << password;
+    EXPECT_LT(e.log10Guesses, alone.log10Guesses - 10) << password;
+  }
+}
+
 TEST(PasswordStrength, ChineseCharactersCountAsCharactersInCommonUse) {
   // Each character one of some 3,500: four are weak, eight strong.
   const StrengthEstimate four = EstimatePasswordStrength("\xe7\xab\xb9\xe5\xbd\xb1\xe6\xb8\x85\xe9\xa3\x8e");
