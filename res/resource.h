@@ -52,6 +52,11 @@
 #define IDC_GEN_ENTROPY 1113
 #define IDC_GEN_AGAIN 1114
 #define IDC_BACKUP_LIST 1021
+// The new login password's strength, the hint under it, and the first
+// start's sentence on a forgotten password (password_strength_line.h)
+#define IDC_PASSWORD_STRENGTH 1050
+#define IDC_STRENGTH_HINT 1051
+#define IDC_FORGOTTEN_PASSWORD 1052
 
 // Menu commands
 #define ID_DELETE_RECORD 32772

@@ -1,5 +1,6 @@
 #include "strength/password_strength.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -17,6 +18,12 @@ namespace {
 constexpr double kLog10CommonCharacters = 3.544068044350276;  // log10(3500)
 
 bool IsAscii(unsigned char c) { return c < 0x80; }
+
+bool IsAsciiText(const char* text) {
+  for (; *text; ++text)
+    if (!IsAscii(static_cast<unsigned char>(*text))) return false;
+  return true;
+}
 
 // The bytes of the UTF-8 character starting at text[at] (1 for a stray byte).
 std::size_t CharLength(const std::string& text, std::size_t at) {
@@ -124,6 +131,25 @@ StrengthEstimate EstimatePasswordStrength(const std::string& utf8Password, const
     WipeString(run);
   };
   for (std::size_t at = 0; at < utf8Password.size();) {
+    // zxcvbn sees only the ASCII runs: an own text with Chinese characters
+    // in it (a record named 工商银行) is looked for here, as it stands. It
+    // costs its rank, as zxcvbn's own dictionary words do.
+    std::size_t ownLength = 0, ownRank = 0;
+    for (std::size_t i = 0; i < own.size(); ++i) {
+      const std::size_t length = std::strlen(own[i]);
+      if (length > ownLength && !IsAsciiText(own[i]) && utf8Password.compare(at, length, own[i]) == 0) {
+        ownLength = length;
+        ownRank = i + 1;
+      }
+    }
+    if (ownLength > 0) {
+      flush();
+      log10Guesses += std::log10(static_cast<double>(ownRank));
+      finding.reason = StrengthReason::kOwnText;
+      finding.length = std::max(finding.length, static_cast<int>(ownLength));
+      at += ownLength;
+      continue;
+    }
     const unsigned char c = static_cast<unsigned char>(utf8Password[at]);
     if (c == 0) {
       ++at;  // zxcvbn ends a password at a zero byte: take it as a symbol alone

@@ -6,13 +6,19 @@
 #include "store/vault_globals.h"
 #include "ui/backup_notices.h"
 #include "ui/password_entry.h"
+#include "ui/password_strength_line.h"
 #include "ui/secret_text.h"
 #include "ui/ui_texts.h"
 
 CChangePasswordDlg::CChangePasswordDlg(CWnd* parent) : CDialog(IDD_CHANGE_PASSWORD, parent) {}
 
+BEGIN_MESSAGE_MAP(CChangePasswordDlg, CDialog)
+  ON_EN_CHANGE(IDC_NEW_PASSWORD, &CChangePasswordDlg::OnChangePassword)
+END_MESSAGE_MAP()
+
 BOOL CChangePasswordDlg::OnInitDialog() {
   CDialog::OnInitDialog();
+  ::SetDlgItemTextW(m_hWnd, IDC_STRENGTH_HINT, kStrengthHintLine);
   FocusPasswordEntry(*this, IDC_NEW_PASSWORD);
   return FALSE;
 }
@@ -22,6 +28,7 @@ void CChangePasswordDlg::OnOK() {
   CString password;
   const CSecretTexts secrets{&password};
   if (!ReadAgreeingEntries(*this, IDC_NEW_PASSWORD, IDC_REPEAT_PASSWORD, kMessages, password)) return;
+  if (!AcceptPasswordStrength(*this, IDC_NEW_PASSWORD)) return;
   RekeyTally backups;
   if (!g_pStore->ChangeKey(password, &backups)) {
     AfxMessageBox(kChangePasswordFailedMessage, MB_OK);
@@ -31,3 +38,5 @@ void CChangePasswordDlg::OnOK() {
   AfxMessageBox(PasswordChangedText(backups), MB_OK | MB_ICONINFORMATION);
   CDialog::OnOK();
 }
+
+void CChangePasswordDlg::OnChangePassword() { ShowPasswordStrength(*this, IDC_NEW_PASSWORD, IDC_PASSWORD_STRENGTH); }
