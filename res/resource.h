@@ -8,6 +8,7 @@
 #define IDD_LOGIN 130
 #define IDD_CHANGE_PASSWORD 131
 #define IDD_EXPORT_PASSWORD 134
+#define IDD_PASSWORD_REPORT 138
 
 // Icon, menus, strings
 #define IDR_MAINFRAME 128
@@ -31,6 +32,9 @@
 #define IDC_LOGIN_STATUS 1018
 #define IDC_EXPORT_PASSWORD 1019
 #define IDC_EXPORT_STATUS 1020
+// The password report
+#define IDC_REPORT_SUMMARY 1040
+#define IDC_REPORT_LIST 1041
 
 // Menu commands
 #define ID_DELETE_RECORD 32772

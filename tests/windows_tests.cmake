@@ -58,6 +58,14 @@ zarvik_add_test(record_transfer_tests
     $<TARGET_OBJECTS:zarvik_resources>
   LIBS zarvik_test_support zarvik_app)
 
+# 密码体检: the report's dialog over the main window, by window messages.
+zarvik_add_test(password_report_window_tests
+  SOURCES
+    ui/dialog_driver.cpp
+    ui/password_report_test.cpp
+    $<TARGET_OBJECTS:zarvik_resources>
+  LIBS zarvik_test_support zarvik_app)
+
 # The window's pixel figures, placing, clicks and keyboard focus again at
 # 150 % (the suites named Scaled...), in a prefix of their own.
 add_test(NAME vault_window_tests_144dpi

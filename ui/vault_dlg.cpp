@@ -13,6 +13,7 @@
 #include "ui/change_password_dlg.h"
 #include "ui/clipboard_guard.h"
 #include "ui/dpi_scale.h"
+#include "ui/password_report.h"
 #include "ui/record_texts.h"
 #include "ui/record_transfer.h"
 #include "ui/ui_texts.h"
@@ -46,6 +47,7 @@ BEGIN_MESSAGE_MAP(CVaultDlg, CDialog)
   ON_COMMAND(ID_IMPORT_RECORDS, &CVaultDlg::OnImportRecords)
   ON_COMMAND(ID_EXPORT_RECORDS, &CVaultDlg::OnExportRecords)
   ON_COMMAND(ID_LOCK_VAULT, &CVaultDlg::OnLockNow)
+  ON_COMMAND(ID_PASSWORD_REPORT, &CVaultDlg::OnPasswordReport)
   ON_MESSAGE(WM_RELOAD_LIST, &CVaultDlg::OnReloadList)
   ON_MESSAGE(WM_REFUSE_STALE_EDIT, &CVaultDlg::OnRefuseStaleEdit)
   ON_MESSAGE(WM_NEW_RECORD_STORED, &CVaultDlg::OnNewRecordStored)
@@ -324,6 +326,8 @@ void CVaultDlg::OnExportRecords() { CRecordTransfer::Export(*this); }
 
 void CVaultDlg::OnLockNow() { m_lock.Request(); }
 
+void CVaultDlg::OnPasswordReport() { RunPasswordReport(*this); }
+
 LRESULT CVaultDlg::OnLockVault(WPARAM, LPARAM) {
   m_lock.OnLockMessage();
   return 0;
@@ -335,6 +339,8 @@ void CVaultDlg::OnSysCommand(UINT id, LPARAM lParam) {
     dialog.DoModal();
   } else if ((id & 0xFFF0) == IDM_LOCK_VAULT) {
     OnLockNow();
+  } else if ((id & 0xFFF0) == IDM_PASSWORD_REPORT) {
+    OnPasswordReport();
   } else if (!CRecordTransfer::RunSystemCommand(*this, id & 0xFFF0)) {
     CDialog::OnSysCommand(id, lParam);
   }

@@ -62,6 +62,7 @@ class CVaultDlg : public CDialog, public CVaultWindow {
   afx_msg void OnImportRecords();
   afx_msg void OnExportRecords();
   afx_msg void OnLockNow();
+  afx_msg void OnPasswordReport();
   afx_msg LRESULT OnReloadList(WPARAM, LPARAM);
   afx_msg LRESULT OnRefuseStaleEdit(WPARAM, LPARAM);
   afx_msg LRESULT OnNewRecordStored(WPARAM, LPARAM rowId);

@@ -1,0 +1,51 @@
+// The report's judging over passwords read from a vault: every password
+// read and judged (the strength estimate included) is let go wiped, none
+// of them left in a block freed on the way.
+#include "store/csv_store.h"
+#include "store/engine_access.h"
+#include "store/password_report.h"
+#include "support/freed_blocks.h"
+#include "support/temp_dir.h"
+#include "support/vault_files.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::string kKey = "竹影 report copies key";
+
+// Reused (long and short), weak, holding its user name, nothing wrong.
+const std::vector<Record> kRecords = {
+    {"论坛", "carol", "Qz7#vLm2xW!8zR-judged-secret-01"}, {"网盘", "dave", "Qz7#vLm2xW!8zR-judged-secret-01"},
+    {"路由器", "admin", "Tq9#vL"},                        {"摄像头", "admin", "Tq9#vL"},
+    {"银行", "bob", "passwordpassword1"},                 {"工作", "frankfrank", "frankfrank-Xp7#Lq2!Vz9"},
+    {"干净", "grace", "vT8#qLm2!Zx9@wRk-clean-secret"},
+};
+
+TEST(PasswordReportCopiesTest, NoPasswordJudgedIsLeftInMemoryLetGo) {
+  TempDir dir;
+  const std::string path = dir.file("mydb.dat");
+  createVault(path, kKey, kRecords);
+  ASSERT_TRUE(OpenDatabase(path.c_str(), kKey));
+  for (const Record& r : kRecords) {
+    std::size_t findings = 0;
+    int copies = -1;
+    {
+      FreedCopies watch(r.password);
+      {
+        SecretRecords records;
+        ASSERT_TRUE(ReadStoreRecords(&records));
+        findings = JudgePasswords(records.records()).size();
+      }
+      copies = watch.count();
+    }
+    EXPECT_LT(0u, findings);
+    EXPECT_EQ(0, copies) << r.password;
+  }
+  CloseDatabase();
+}
+
+}  // namespace
