@@ -9,7 +9,7 @@ cd "$ZARVIK_ROOT"
 
 mapfile -t files < <(git ls-files -co --exclude-standard -- \
   'app/*.cpp' 'app/*.h' 'bench/*.cpp' 'bench/*.h' 'codec/*.cpp' 'codec/*.h' \
-  'framework/*.cpp' 'framework/*.h' 'store/*.cpp' 'store/*.h' \
+  'framework/*.cpp' 'framework/*.h' 'store/*.cpp' 'store/*.h' 'strength/*.cpp' 'strength/*.h' \
   'tests/*.cpp' 'tests/*.h' 'ui/*.cpp' 'ui/*.h' | while read -r f; do [ -f "$f" ] && echo "$f"; done)
 
 if [ "${1:-}" = --fix ]; then

@@ -7,9 +7,9 @@
 #
 # A header and the source file of the same name count as one: a circle is
 # a path of includes from a pair back to itself through other pairs. The
-# folders looked at are app, bench, codec, framework, store, tests and ui; an
-# include that names no file of these (a system header, the engine's
-# amalgamation, a generated header) leads nowhere.
+# folders looked at are app, bench, codec, framework, store, strength, tests
+# and ui; an include that names no file of these (a system header, the
+# engine's amalgamation, a generated header) leads nowhere.
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 . "$here/env.sh"
@@ -18,7 +18,7 @@ cd "$ZARVIK_ROOT"
 
 git ls-files -co --exclude-standard -- \
   'app/*.cpp' 'app/*.h' 'bench/*.cpp' 'bench/*.h' 'codec/*.cpp' 'codec/*.h' \
-  'framework/*.cpp' 'framework/*.h' 'res/*.h' 'store/*.cpp' 'store/*.h' \
+  'framework/*.cpp' 'framework/*.h' 'res/*.h' 'store/*.cpp' 'store/*.h' 'strength/*.cpp' 'strength/*.h' \
   'tests/*.cpp' 'tests/*.h' 'ui/*.cpp' 'ui/*.h' |
   python3 -c '
 import os, re, sys

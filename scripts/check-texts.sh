@@ -14,7 +14,7 @@ cd "$ZARVIK_ROOT"
 
 git ls-files -co --exclude-standard -- \
   'app/*.cpp' 'app/*.h' 'base/*.cpp' 'base/*.h' 'codec/*.cpp' 'codec/*.h' \
-  'framework/*.cpp' 'framework/*.h' 'res/*.h' 'store/*.cpp' 'store/*.h' \
+  'framework/*.cpp' 'framework/*.h' 'res/*.h' 'store/*.cpp' 'store/*.h' 'strength/*.cpp' 'strength/*.h' \
   'ui/*.cpp' 'ui/*.h' |
   python3 -c '
 import os, re, sys

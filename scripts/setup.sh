@@ -18,3 +18,4 @@ ensure_packages \
   sqlite3
 
 "$here/fetch-sqlite.sh"
+"$here/fetch-zxcvbn.sh"
