@@ -3,9 +3,18 @@
 #include "base/secure_wipe.h"
 
 #include <algorithm>
+#include <atomic>
+#include <new>
 #include <string>
+#include <system_error>
+#include <thread>
 
 namespace {
+
+// The judging shares a long list among at most this many threads, each
+// with at least so many records.
+constexpr std::size_t kMostJudgingThreads = 8;
+constexpr std::size_t kLeastRecordsAThread = 500;
 
 char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
@@ -16,12 +25,14 @@ bool SameAt(const std::string& password, std::size_t at, const std::string& text
   return true;
 }
 
-void AddWeakFindings(const std::vector<VaultRecord>& records, std::vector<PasswordFinding>* findings) {
+// The weak passwords among records [begin, end), in their order.
+void JudgeStrength(const std::vector<VaultRecord>& records, std::size_t begin, std::size_t end,
+                   std::vector<PasswordFinding>* findings) {
   // The record's own texts, the estimate's user dictionary, wiped after
   // each estimate.
   std::vector<std::string> ownTexts;
   ownTexts.reserve(2);
-  for (std::size_t i = 0; i < records.size(); ++i) {
+  for (std::size_t i = begin; i < end; ++i) {
     const VaultRecord& r = records[i];
     if (r.password.empty()) continue;
     ownTexts.clear();
@@ -31,6 +42,39 @@ void AddWeakFindings(const std::vector<VaultRecord>& records, std::vector<Passwo
     for (std::string& text : ownTexts) WipeString(text);
     if (estimate.score < kWeakestStrongScore) findings->push_back({i, PasswordFindingKind::kWeak, estimate.reason, 0});
   }
+}
+
+// The estimate is the judging's cost (some 100 microseconds a password):
+// a long list is shared among threads, each judging a run of records into
+// findings of its own, put together in the records' order.
+void AddWeakFindings(const std::vector<VaultRecord>& records, std::vector<PasswordFinding>* findings) {
+  const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
+  const std::size_t threads = std::min({cores, kMostJudgingThreads, records.size() / kLeastRecordsAThread + 1});
+  if (threads <= 1) return JudgeStrength(records, 0, records.size(), findings);
+  std::vector<std::vector<PasswordFinding>> parts(threads);
+  std::vector<std::thread> running;
+  running.reserve(threads);
+  std::atomic<bool> outOfMemory{false};
+  const std::size_t share = (records.size() + threads - 1) / threads;
+  for (std::size_t t = 0; t < threads; ++t) {
+    const std::size_t begin = std::min(records.size(), t * share);
+    const std::size_t end = std::min(records.size(), begin + share);
+    const auto judge = [&, t, begin, end] {
+      try {
+        JudgeStrength(records, begin, end, &parts[t]);
+      } catch (const std::bad_alloc&) {
+        outOfMemory = true;
+      }
+    };
+    try {
+      running.emplace_back(judge);
+    } catch (const std::system_error&) {
+      judge();  // no thread to be had: judged here
+    }
+  }
+  for (std::thread& thread : running) thread.join();
+  if (outOfMemory) throw std::bad_alloc();
+  for (const std::vector<PasswordFinding>& part : parts) findings->insert(findings->end(), part.begin(), part.end());
 }
 
 void AddReusedFindings(const std::vector<VaultRecord>& records, std::vector<PasswordFinding>* findings) {

@@ -18,7 +18,7 @@ enum class PasswordFindingKind {
 };
 
 struct PasswordFinding {
-  std::size_t record;     // the record's index in the list judged
+  std::size_t record;  // the record's index in the list judged
   PasswordFindingKind kind;
   StrengthReason reason;  // kWeak: why it is weak (otherwise kNone)
   int sharedBy;           // kReused: how many records have this password (otherwise 0)
@@ -40,4 +40,6 @@ bool PasswordHoldsText(const std::string& password, const std::string& text);
 // then by the records' order; the records of one reused password stand
 // together, the groups in the order of their first record. An empty
 // password is only kEmpty: it is neither judged weak nor counted as reused.
+// A long list is judged on several threads at once. Out of memory it
+// throws std::bad_alloc.
 std::vector<PasswordFinding> JudgePasswords(const std::vector<VaultRecord>& records);

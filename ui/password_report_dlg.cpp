@@ -42,8 +42,8 @@ BOOL CPasswordReportDlg::OnInitDialog() {
   m_list.SetExtendedStyle(LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
   for (std::size_t i = 0; i < m_rows.size(); ++i) {
     const PasswordReportRow& row = m_rows[i];
-    const int item = m_list.InsertItem(LVIF_TEXT | LVIF_PARAM, static_cast<int>(i), row.name, 0, 0, 0,
-                                       static_cast<LPARAM>(i));
+    const int item =
+        m_list.InsertItem(LVIF_TEXT | LVIF_PARAM, static_cast<int>(i), row.name, 0, 0, 0, static_cast<LPARAM>(i));
     if (item < 0) continue;
     m_list.SetItemText(item, 1, row.userName);
     m_list.SetItemText(item, 2, row.finding);

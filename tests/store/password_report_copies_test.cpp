@@ -17,15 +17,20 @@ namespace {
 
 const std::string kKey = "竹影 report copies key";
 
-// Reused (long and short), weak, holding its user name, nothing wrong.
+// Reused (long and short), weak, holding its user name, nothing wrong: texts
+// of this test's own (a text used in an earlier test of the process may
+// stand in memory freed before this test began, inside a block freed later).
 const std::vector<Record> kRecords = {
-    {"论坛", "carol", "Qz7#vLm2xW!8zR-judged-secret-01"}, {"网盘", "dave", "Qz7#vLm2xW!8zR-judged-secret-01"},
-    {"路由器", "admin", "Tq9#vL"},                        {"摄像头", "admin", "Tq9#vL"},
-    {"银行", "bob", "passwordpassword1"},                 {"工作", "frankfrank", "frankfrank-Xp7#Lq2!Vz9"},
-    {"干净", "grace", "vT8#qLm2!Zx9@wRk-clean-secret"},
+    {"论坛", "carol", "Qz7#vLm2xW!8zR-judged-secret-01"},
+    {"网盘", "dave", "Qz7#vLm2xW!8zR-judged-secret-01"},
+    {"路由器", "admin", "Wp3$kN"},
+    {"摄像头", "admin", "Wp3$kN"},
+    {"银行", "bob", "passwordpassword2"},
+    {"工作", "henryhenry", "henryhenry-Xp7#Lq2!Vz9"},
+    {"干净", "grace", "mR4%tYu8!Bn2@wQz-judged-clean"},
 };
 
-TEST(PasswordReportCopiesTest, NoPasswordJudgedIsLeftInMemoryLetGo) {
+TEST(PasswordJudgingCopiesTest, NoPasswordJudgedIsLeftInMemoryLetGo) {
   TempDir dir;
   const std::string path = dir.file("mydb.dat");
   createVault(path, kKey, kRecords);

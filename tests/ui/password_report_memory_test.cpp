@@ -37,9 +37,12 @@ struct Kept {
 // One of each finding: reused (long and short), weak, holding its user
 // name, and one strong password with nothing wrong.
 const std::vector<Kept> kRecords = {
-    {L"论坛", L"carol", L"Qz7#vLm2xW!8zR-report-secret-01"}, {L"网盘", L"dave", L"Qz7#vLm2xW!8zR-report-secret-01"},
-    {L"路由器", L"admin", L"Tq9#vL"},                        {L"摄像头", L"admin", L"Tq9#vL"},
-    {L"银行", L"bob", L"passwordpassword1"},                 {L"工作", L"frankfrank", L"frankfrank-Xp7#Lq2!Vz9"},
+    {L"论坛", L"carol", L"Qz7#vLm2xW!8zR-report-secret-01"},
+    {L"网盘", L"dave", L"Qz7#vLm2xW!8zR-report-secret-01"},
+    {L"路由器", L"admin", L"Tq9#vL"},
+    {L"摄像头", L"admin", L"Tq9#vL"},
+    {L"银行", L"bob", L"passwordpassword1"},
+    {L"工作", L"frankfrank", L"frankfrank-Xp7#Lq2!Vz9"},
     {L"干净", L"grace", L"vT8#qLm2!Zx9@wRk-clean-secret"},
 };
 

@@ -112,7 +112,9 @@ TEST_F(PasswordReportTest, ListsEachFindingByNameAndUserNameNeverAPassword) {
   for (const Row& row : rows) {
     for (const CString& cell : row) {
       for (const StoredRecord& r : kFixture) {
-        if (*r.password) EXPECT_EQ(-1, cell.Find(r.password)) << "a password shown: " << WideToUtf8(cell);
+        if (*r.password) {
+          EXPECT_EQ(-1, cell.Find(r.password)) << "a password shown: " << WideToUtf8(cell);
+        }
       }
     }
   }
@@ -142,7 +144,7 @@ TEST_F(PasswordReportTest, WithNothingFoundItSaysSo) {
 struct EntryCase {
   const char* name;
   bool rightClick;
-  bool onRow;         // the right-click is on a row, else well below the rows
+  bool onRow;          // the right-click is on a row, else well below the rows
   UINT menuFirstItem;  // the first entry of the menu shown
 };
 
@@ -154,8 +156,10 @@ TEST_P(PasswordReportEntryTest, OpensTheReport) {
   if (c.rightClick) driver.Choose({ID_PASSWORD_REPORT});
   CString caption;
   int rows = -1;
+  HWND mainWindow = nullptr;
   driver
       .Then([&](HWND main) {
+        mainWindow = main;
         if (!c.rightClick) return OpenReport(main);
         HWND list = ListOf(main);
         const RECT last = CellRect(list, 1, 0);
@@ -167,12 +171,14 @@ TEST_P(PasswordReportEntryTest, OpensTheReport) {
         rows = ListView_GetItemCount(::GetDlgItem(report, IDC_REPORT_LIST));
         CloseDialog(report);
       })
-      .ThenOnSame([](HWND main) { CloseDialog(main); });
+      .ThenOn(mainWindow, [](HWND main) { CloseDialog(main); });
   RunVaultWindow(driver);
   EXPECT_EQ(CString(L"密码体检"), caption);
   EXPECT_EQ(2, rows);
   ASSERT_EQ(c.rightClick ? 1u : 0u, DialogDriver::PopupMenus().size());
-  if (c.rightClick) EXPECT_EQ(c.menuFirstItem, DialogDriver::PopupMenus()[0].firstCommand);
+  if (c.rightClick) {
+    EXPECT_EQ(c.menuFirstItem, DialogDriver::PopupMenus()[0].firstCommand);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Entries, PasswordReportEntryTest,
@@ -276,8 +282,7 @@ TEST_F(PasswordReportTest, EndsAnOpenCellEditWithoutStoringIt) {
   bool editorShown = false;
   HWND editorAfter = nullptr;
   std::vector<Row> rows;
-  driver
-      .Then([](HWND main) { PostClick(ListOf(main), Centre(CellRect(ListOf(main), 0, 2)), false); })
+  driver.Then([](HWND main) { PostClick(ListOf(main), Centre(CellRect(ListOf(main), 0, 2)), false); })
       .ThenOnSame([&](HWND main) {
         const HWND editor = VisibleEditor(main);
         editorShown = editor != nullptr;
