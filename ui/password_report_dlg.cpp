@@ -10,7 +10,7 @@ END_MESSAGE_MAP()
 namespace {
 
 // The columns' shares of the list's width, in per cent: name, user name, finding.
-constexpr int kColumnShares[3] = {32, 28, 40};
+constexpr int kColumnShares[3] = {27, 28, 45};
 
 }  // namespace
 

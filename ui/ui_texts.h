@@ -303,7 +303,7 @@ constexpr const wchar_t* kReportHoldsOwnText = L"与用户名或名称相同或�
 // Why a password is weak.
 constexpr const wchar_t* kWeakCommonPassword = L"常用密码";
 constexpr const wchar_t* kWeakDictionaryWord = L"常见的单词或名字";
-constexpr const wchar_t* kWeakOwnText = L"用了这条记录的名称或用户名";
+constexpr const wchar_t* kWeakOwnText = L"含有名称或用户名";
 constexpr const wchar_t* kWeakKeyboardPattern = L"键盘上连着的键";
 constexpr const wchar_t* kWeakSequence = L"连续的字母或数字";
 constexpr const wchar_t* kWeakRepeat = L"重复的字符";
