@@ -35,6 +35,11 @@
 // The password report
 #define IDC_REPORT_SUMMARY 1040
 #define IDC_REPORT_LIST 1041
+// The new login password's strength, the hint under it, and the first
+// start's sentence on a forgotten password (password_strength_line.h)
+#define IDC_PASSWORD_STRENGTH 1050
+#define IDC_STRENGTH_HINT 1051
+#define IDC_FORGOTTEN_PASSWORD 1052
 
 // Menu commands
 #define ID_DELETE_RECORD 32772

@@ -147,9 +147,11 @@ suffix=
 reg_set "${setting_keys[2]}" LogPixels REG_DWORD 96
 start 1600x1200
 dialog=$(await "the set-password dialog" window 设置登录密码)
+# The picture shows the strength line of the password typed.
+click control 设置登录密码 1006; type_into 设置登录密码 1006 Bamboo-Shade-37
+await "the strength line" control 设置登录密码 1050 "强度：一般 — 被复制的密码文件几天内就能被猜出" >/dev/null
 shot set-password "$dialog"
-click control 设置登录密码 1006; type_into 设置登录密码 1006 secret1
-click control 设置登录密码 1007; type_into 设置登录密码 1007 secret1
+click control 设置登录密码 1007; type_into 设置登录密码 1007 Bamboo-Shade-37
 press 设置登录密码 1007 Return
 await "the main window" window "$main" >/dev/null
 i=0
@@ -182,7 +184,7 @@ for dpi in ${ZARVIK_SHOT_DPIS:-96 144}; do
   shot login-wrong-password "$login"
   # When the wait ends the rejected text is selected in the field again.
   await "the password field after the wait" control 竹影保险箱登录 1002 >/dev/null
-  type_into 竹影保险箱登录 1002 secret1; press 竹影保险箱登录 1002 Return
+  type_into 竹影保险箱登录 1002 Bamboo-Shade-37; press 竹影保险箱登录 1002 Return
   window=$(await "the main window" window "$main")
   await "the records in store order" keyword "" >/dev/null
   shot main-window "$window"
@@ -226,6 +228,8 @@ for dpi in ${ZARVIK_SHOT_DPIS:-96 144}; do
 
   click button 1010
   dialog=$(await "the change-password dialog" window 修改登录密码)
+  click control 修改登录密码 1011; type_into 修改登录密码 1011 woaini1314
+  await "the strength line" control 修改登录密码 1050 "强度：很弱 — 被复制的密码文件几秒内就能被猜出" >/dev/null
   shot change-password "$window" "$dialog"
   press 修改登录密码 any Escape
   gone 修改登录密码
@@ -268,7 +272,7 @@ printf '%s\r\n' 'name,url,username,password,note' \
   '12306,https://www.12306.cn/,zhangsan12306,train-go-1,' >"$data/chrome-passwords.csv"
 start 1600x1200
 await "the login dialog" window 竹影保险箱登录 >/dev/null
-click control 竹影保险箱登录 1002; type_into 竹影保险箱登录 1002 secret1
+click control 竹影保险箱登录 1002; type_into 竹影保险箱登录 1002 Bamboo-Shade-37
 press 竹影保险箱登录 1002 Return
 window=$(await "the main window" window "$main")
 await "the records in store order" keyword "" >/dev/null

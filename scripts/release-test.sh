@@ -269,9 +269,9 @@ vault_kept() { check "the vault is kept byte for byte ($1)" same "$(sha256sum <"
 
 # The first-start dialog's focus starts in its first field.
 set_first_password() {
-  type_into 设置登录密码 1006 Rel3ase! &&
+  type_into 设置登录密码 1006 Rel3ase!Kq7vX2m &&
     press 设置登录密码 1006 Tab &&
-    type_into 设置登录密码 1007 Rel3ase! &&
+    type_into 设置登录密码 1007 Rel3ase!Kq7vX2m &&
     press 设置登录密码 1007 Return
 }
 

@@ -9,7 +9,11 @@
 #include <vector>
 
 // What makes a password guessable, as far as the estimate can tell: the
-// part of the password that the cheapest guess covers best.
+// pattern covering the most of the cheapest guess, a record's own text
+// before any other. A password of score 4 has kNone, unless it holds its
+// record's own text; one below with no pattern, kTooShort. ASCII texts
+// only are looked for in the dictionaries (a Chinese character counts as
+// one of the 3,500 in common use, with no pattern).
 enum class StrengthReason {
   kNone,             // nothing that stands out (a strong password)
   kCommonPassword,   // the whole password is a common one

@@ -18,6 +18,19 @@ zarvik_add_test(ui_tests
     $<TARGET_OBJECTS:zarvik_resources>
   LIBS zarvik_test_support zarvik_app)
 
+# The new login password's strength in the first-start and change-password
+# dialogs, and again at 150 % (the suites named Scaled...) in a prefix of its own.
+zarvik_add_test(password_strength_dialog_tests
+  SOURCES
+    ui/dialog_driver.cpp
+    ui/password_strength_dialogs_test.cpp
+    $<TARGET_OBJECTS:zarvik_resources>
+  LIBS zarvik_test_support zarvik_app)
+add_test(NAME password_strength_dialog_tests_144dpi
+         COMMAND ${CMAKE_SOURCE_DIR}/scripts/wine-dpi-gtest.sh 144 $<TARGET_FILE:password_strength_dialog_tests>
+                 --gtest_filter=*Scaled*)
+set_tests_properties(password_strength_dialog_tests_144dpi PROPERTIES TIMEOUT 900)
+
 zarvik_add_test(vault_window_tests
   SOURCES
     ui/dialog_driver.cpp

@@ -5,13 +5,19 @@
 #include "store/password_store.h"
 #include "store/vault_globals.h"
 #include "ui/password_entry.h"
+#include "ui/password_strength_line.h"
 #include "ui/secret_text.h"
 #include "ui/ui_texts.h"
 
 CChangePasswordDlg::CChangePasswordDlg(CWnd* parent) : CDialog(IDD_CHANGE_PASSWORD, parent) {}
 
+BEGIN_MESSAGE_MAP(CChangePasswordDlg, CDialog)
+  ON_EN_CHANGE(IDC_NEW_PASSWORD, &CChangePasswordDlg::OnChangePassword)
+END_MESSAGE_MAP()
+
 BOOL CChangePasswordDlg::OnInitDialog() {
   CDialog::OnInitDialog();
+  ::SetDlgItemTextW(m_hWnd, IDC_STRENGTH_HINT, kStrengthHintLine);
   FocusPasswordEntry(*this, IDC_NEW_PASSWORD);
   return FALSE;
 }
@@ -21,6 +27,7 @@ void CChangePasswordDlg::OnOK() {
   CString password;
   const CSecretTexts secrets{&password};
   if (!ReadAgreeingEntries(*this, IDC_NEW_PASSWORD, IDC_REPEAT_PASSWORD, kMessages, password)) return;
+  if (!AcceptPasswordStrength(*this, IDC_NEW_PASSWORD)) return;
   if (!g_pStore->ChangeKey(password)) {
     AfxMessageBox(kChangePasswordFailedMessage, MB_OK);
     return;
@@ -29,3 +36,5 @@ void CChangePasswordDlg::OnOK() {
   AfxMessageBox(kPasswordChangedMessage, MB_OK | MB_ICONINFORMATION);
   CDialog::OnOK();
 }
+
+void CChangePasswordDlg::OnChangePassword() { ShowPasswordStrength(*this, IDC_NEW_PASSWORD, IDC_PASSWORD_STRENGTH); }

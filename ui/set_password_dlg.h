@@ -11,4 +11,8 @@ class CSetPasswordDlg : public CDialog {
  protected:
   BOOL OnInitDialog() override;  // the focus starts in the first password field
   void OnOK() override;
+  // EN_CHANGE of the new password: its strength line follows what is typed.
+  afx_msg void OnChangePassword();
+
+  DECLARE_MESSAGE_MAP()
 };

@@ -133,6 +133,24 @@ constexpr const wchar_t* kChangePasswordFailedMessage = L"修改密码失败，�
 // The file is encrypted under the new password.
 constexpr const wchar_t* kPasswordChangedMessage = L"登录密码已修改。";
 
+// The first start's further sentence, under the fields.
+constexpr const wchar_t* kForgottenPasswordLine = L"请牢记登录密码：忘记后，任何人都无法恢复密码文件中的记录。";
+
+// The strength line under the new password's fields, as it is typed: the
+// class, then what it means for a copied password file (the estimated
+// guesses at 10^10 a second). %s, %s: a class, a meaning.
+constexpr const wchar_t* kStrengthLineFormat = L"强度：%s — %s";
+constexpr const wchar_t* kStrengthClassTexts[] = {L"很弱", L"弱", L"一般", L"强", L"很强"};
+// %s: a time below.
+constexpr const wchar_t* kGuessedWithinFormat = L"被复制的密码文件%s内就能被猜出";
+constexpr const wchar_t* kNeverGuessedText = L"普通计算机猜上百年也猜不出";
+constexpr const wchar_t* kCrackTimeTexts[] = {L"几秒", L"几分钟", L"几小时", L"几天", L"几个月", L"几年", L"上百年"};
+// Under the strength line: how to make a strong one within the 32 characters.
+constexpr const wchar_t* kStrengthHintLine = L"几个互不相关的词，或几个汉字，就能在32个字符内组成强密码。";
+// Asked on OK when the password's estimate is below 10^12 guesses. %s: a time.
+constexpr const wchar_t* kWeakPasswordQuestionFormat =
+    L"这个登录密码很弱：拿到密码文件副本的人，用一台普通计算机%s内就能猜出它，看到全部记录。\n\n仍然使用这个密码吗?";
+
 // ---------------------------------------------------------------------------
 // The about box
 // ---------------------------------------------------------------------------
@@ -145,7 +163,41 @@ constexpr const wchar_t* kLicenceText =
     L"2. 您可以在自己的电脑上安装和使用本软件，用来保管您自己的密码。\r\n"
     L"3. 您的密码记录只保存在您电脑上的一个加密文件中；本软件不会通过网络发送任何数据。\r\n"
     L"4. 请牢记您的登录密码：忘记登录密码后，任何人都无法恢复加密文件中的记录。\r\n"
-    L"5. 对于因使用或无法使用本软件而造成的任何损失，作者不承担责任。\r\n";
+    L"5. 对于因使用或无法使用本软件而造成的任何损失，作者不承担责任。\r\n"
+    L"\r\n"
+    L"6. 本软件内含以下第三方组件，各按其许可发布：\r\n"
+    L"\r\n"
+    L"zxcvbn-c（密码强度估计），取自 Debian 的 haskell-zxcvbn-c 源码包：\r\n"
+    L"Copyright (c) 2015, Tony Evans. All rights reserved.\r\n"
+    L"按 BSD 3-Clause 许可证发布：\r\n"
+    L"Redistribution and use in source and binary forms, with or without modification, are\r\n"
+    L"permitted provided that the following conditions are met:\r\n"
+    L"1. Redistributions of source code must retain the above copyright notice, this list of\r\n"
+    L"conditions and the following disclaimer.\r\n"
+    L"2. Redistributions in binary form must reproduce the above copyright notice, this list of\r\n"
+    L"conditions and the following disclaimer in the documentation and/or other materials\r\n"
+    L"provided with the distribution.\r\n"
+    L"3. Neither the name of the copyright holder nor the names of its contributors may be used\r\n"
+    L"to endorse or promote products derived from this software without specific prior written\r\n"
+    L"permission.\r\n"
+    L"THIS SOFTWARE IS PROVIDED BY THE COPYRIGHT HOLDERS AND CONTRIBUTORS “AS IS” AND ANY\r\n"
+    L"EXPRESS OR IMPLIED WARRANTIES, INCLUDING, BUT NOT LIMITED TO, THE IMPLIED WARRANTIES OF\r\n"
+    L"MERCHANTABILITY AND FITNESS FOR A PARTICULAR PURPOSE ARE DISCLAIMED. IN NO EVENT SHALL THE\r\n"
+    L"COPYRIGHT HOLDER OR CONTRIBUTORS BE LIABLE FOR ANY DIRECT, INDIRECT, INCIDENTAL, SPECIAL,\r\n"
+    L"EXEMPLARY, OR CONSEQUENTIAL DAMAGES (INCLUDING, BUT NOT LIMITED TO, PROCUREMENT OF\r\n"
+    L"SUBSTITUTE GOODS OR SERVICES; LOSS OF USE, DATA, OR PROFITS; OR BUSINESS INTERRUPTION)\r\n"
+    L"HOWEVER CAUSED AND ON ANY THEORY OF LIABILITY, WHETHER IN CONTRACT, STRICT LIABILITY, OR\r\n"
+    L"TORT (INCLUDING NEGLIGENCE OR OTHERWISE) ARISING IN ANY WAY OUT OF THE USE OF THIS\r\n"
+    L"SOFTWARE, EVEN IF ADVISED OF THE POSSIBILITY OF SUCH DAMAGE.\r\n"
+    L"\r\n"
+    L"本软件内置的强度估计词典由 zxcvbn-c 的词表生成：\r\n"
+    L"words-10k-pass.txt：Copyright (C) 2011 Mark Burnett；\r\n"
+    L"words-english.txt：Copyright (C) 2006 Wiktionary Contributors。\r\n"
+    L"这两份词表按 Creative Commons 署名-相同方式共享 3.0（CC BY-SA 3.0）许可发布，\r\n"
+    L"由它们生成的词典也按同一许可提供：https://creativecommons.org/licenses/by-sa/3.0/\r\n"
+    L"words-female.txt、words-male.txt、words-surname.txt：美国人口普查局（2000），属公有领域。\r\n"
+    L"\r\n"
+    L"SQLite（数据库引擎），取自 Debian 的 sqlite3 源码包：属公有领域。\r\n";
 
 // ---------------------------------------------------------------------------
 // The main window's further menu entries (vault_menus.h): below the designed

@@ -31,7 +31,7 @@ constexpr int kSearchField = 1000;
 constexpr int kRecordList = 1004;
 
 const std::wstring kPassword = L"e2e 竹影";
-const std::wstring kNewPassword = L"新-password";
+const std::wstring kNewPassword = L"新-password-竹影";
 const std::wstring kAutoPrefix = L"随机的密码名称";
 
 std::string Utf8(const std::wstring& text) {

@@ -1,5 +1,7 @@
 #include "strength/password_strength.h"
 
+#include "strength/crack_time.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -77,6 +79,69 @@ TEST(PasswordStrength, ChineseCharactersCountAsCharactersInCommonUse) {
       "12");
   EXPECT_GT(mixed.log10Guesses, 3.5);
   EXPECT_LT(mixed.log10Guesses, 8);
+}
+
+// Passwords and the class the dialogs show for them: the ones most common
+// among Chinese users (written in digits, pinyin, or both) come out very weak.
+TEST(PasswordStrength, ClassesOfPasswords) {
+  const std::pair<const char*, StrengthClass> table[] = {
+      {"5201314", StrengthClass::kVeryWeak},
+      {"woaini1314", StrengthClass::kVeryWeak},
+      {"qq123456", StrengthClass::kVeryWeak},
+      {"Woaini520", StrengthClass::kVeryWeak},
+      {"aini1314", StrengthClass::kVeryWeak},
+      {"1314520", StrengthClass::kVeryWeak},
+      {"147258369", StrengthClass::kVeryWeak},
+      {"a123456", StrengthClass::kVeryWeak},
+      {"1qaz2wsx", StrengthClass::kVeryWeak},
+      {"zhangwei1990", StrengthClass::kVeryWeak},
+      {"liuyang0512", StrengthClass::kVeryWeak},
+      {"888888", StrengthClass::kVeryWeak},
+      {"iloveyou", StrengthClass::kVeryWeak},
+      {"P@ssw0rd", StrengthClass::kVeryWeak},
+      {"\xe5\xaf\x86\xe7\xa0\x81", StrengthClass::kVeryWeak},  // 密码
+      {"e2e \xe7\xab\xb9\xe5\xbd\xb1", StrengthClass::kWeak},  // e2e 竹影
+      {"Bamboo-Shade-37", StrengthClass::kFair},
+      {"Abc 123 Xyz 789", StrengthClass::kStrong},
+      {"Kq7 vX2m Lp9", StrengthClass::kVeryStrong},
+      // Six Chinese characters, each one of some 3,500 in common use.
+      {"\xe7\xab\xb9\xe5\xbd\xb1\xe6\xb8\x85\xe9\xa3\x8e\xe6\x98\x8e\xe6\x9c\x88", StrengthClass::kVeryStrong},
+  };
+  for (const auto& [password, strength] : table)
+    EXPECT_EQ(static_cast<int>(strength),
+              static_cast<int>(StrengthClassOf(EstimatePasswordStrength(password).log10Guesses)))
+        << password;
+}
+
+// At 10^10 guesses a second: the class and time words' bounds.
+TEST(CrackTime, BoundsAtTenBillionGuessesASecond) {
+  struct Bound {
+    double log10Guesses;
+    StrengthClass strength;
+    CrackTime time;
+  };
+  const Bound table[] = {
+      {0, StrengthClass::kVeryWeak, CrackTime::kSeconds},
+      {11.77, StrengthClass::kVeryWeak, CrackTime::kSeconds},     // 59 seconds
+      {11.78, StrengthClass::kVeryWeak, CrackTime::kMinutes},     // 60 seconds
+      {11.99, StrengthClass::kVeryWeak, CrackTime::kMinutes},     // the question's line
+      {12, StrengthClass::kWeak, CrackTime::kMinutes},            // 100 seconds
+      {13.55, StrengthClass::kWeak, CrackTime::kMinutes},         // 59 minutes
+      {13.56, StrengthClass::kWeak, CrackTime::kHours},           // 60 minutes
+      {14.93, StrengthClass::kWeak, CrackTime::kHours},           // 23.5 hours
+      {14.94, StrengthClass::kFair, CrackTime::kDays},            // 24 hours
+      {16.41, StrengthClass::kFair, CrackTime::kDays},            // 29.7 days
+      {16.42, StrengthClass::kFair, CrackTime::kMonths},          // 30.4 days
+      {17.49, StrengthClass::kFair, CrackTime::kMonths},          // 0.98 years
+      {17.5, StrengthClass::kStrong, CrackTime::kYears},          // 1.002 years
+      {19.49, StrengthClass::kStrong, CrackTime::kYears},         // 98 years
+      {19.5, StrengthClass::kVeryStrong, CrackTime::kCenturies},  // 100.2 years
+      {60, StrengthClass::kVeryStrong, CrackTime::kCenturies},
+  };
+  for (const Bound& b : table) {
+    EXPECT_EQ(static_cast<int>(b.strength), static_cast<int>(StrengthClassOf(b.log10Guesses))) << b.log10Guesses;
+    EXPECT_EQ(static_cast<int>(b.time), static_cast<int>(CrackTimeOf(b.log10Guesses))) << b.log10Guesses;
+  }
 }
 
 }  // namespace

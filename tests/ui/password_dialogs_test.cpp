@@ -24,6 +24,9 @@ namespace {
 const CString k32(L"12345678901234567890123456789012");
 const CString k32Chinese(L"一二三四五六七八九十一二三四五六七八九十一二三四五六七八九十一二");
 const wchar_t* const kChanged = L"登录密码已修改。";
+// New passwords strong enough to be taken without the weak password's question.
+const CString kStrong(L"Kq7 vX2m Lp9");
+const CString kStrong32(L"Kq7-vX2m-Lp9-Zt4w-Hn8c-Rb3y-Md6s");
 
 CString Marker() {
   CString marker;
@@ -445,9 +448,9 @@ TEST_P(SetPasswordTest, EntriesAreCheckedForAgreementThenLength) {
 
 INSTANTIATE_TEST_SUITE_P(
     Entries, SetPasswordTest,
-    ::testing::Values(EntryPairCase{"Agree", L"pw", L"pw", nullptr},
-                      EntryPairCase{"AgreeUpToSpaces", L"  pw", L"pw  ", nullptr},
-                      EntryPairCase{"ThirtyTwo", k32, k32, nullptr},
+    ::testing::Values(EntryPairCase{"Agree", kStrong, kStrong, nullptr},
+                      EntryPairCase{"AgreeUpToSpaces", L"  " + kStrong, kStrong + L"  ", nullptr},
+                      EntryPairCase{"ThirtyTwo", kStrong32, kStrong32, nullptr},
                       EntryPairCase{"Differ", L"pw", L"pw2", L"两次输入不一致，请重新输入!"},
                       EntryPairCase{"OverLong", k32 + L"x", k32 + L"x", L"密码最长限32个字符,请重新输入!"},
                       EntryPairCase{"DifferAndOverLong", k32 + L"x", k32 + L"y", L"两次输入不一致，请重新输入!"}),
@@ -458,7 +461,7 @@ using FirstStartTest = UiTest;
 TEST_F(FirstStartTest, StoreThatCannotBeCreatedLeavesNoFileBehind) {
   // A folder where the journal should go makes every write fail.
   ASSERT_EQ(0, _wmkdir(g_strDbPath + L"-journal"));
-  driver.Then(EnterPair(IDC_SET_PASSWORD, L"pw", IDC_REPEAT_PASSWORD, L"pw", true));
+  driver.Then(EnterPair(IDC_SET_PASSWORD, kStrong, IDC_REPEAT_PASSWORD, kStrong, true));
   CSetPasswordDlg dialog;
   EXPECT_EQ(IDCANCEL, dialog.DoModal());
   ASSERT_EQ(1u, DialogDriver::MessageBoxes().size());
@@ -474,7 +477,7 @@ TEST_F(FirstStartTest, LeftoversOfAFirstStartThatWasCutOffAreClearedAway) {
   writeFileBytes(unfinished, Bytes(3000, 0x5a));
   writeFileBytes(unfinished + "-journal", Bytes(700, 0xa5));
   writeFileBytes(DbFile() + "-journal", Bytes(700, 0xa5));
-  driver.Then(EnterPair(IDC_SET_PASSWORD, L"pw", IDC_REPEAT_PASSWORD, L"pw"));
+  driver.Then(EnterPair(IDC_SET_PASSWORD, kStrong, IDC_REPEAT_PASSWORD, kStrong));
   CSetPasswordDlg dialog;
   EXPECT_EQ(IDOK, dialog.DoModal());
   EXPECT_EQ(CString(ZARVIK_MARKER), Marker());
@@ -488,7 +491,7 @@ TEST_F(FirstStartTest, LeftoversOfAFirstStartThatWasCutOffAreClearedAway) {
 TEST_F(FirstStartTest, VaultThatAppearedMeanwhileIsNeverTouched) {
   MakeVault(L"other", 2);
   const Bytes before = readFileBytes(DbFile());
-  driver.Then(EnterPair(IDC_SET_PASSWORD, L"pw", IDC_REPEAT_PASSWORD, L"pw", true));
+  driver.Then(EnterPair(IDC_SET_PASSWORD, kStrong, IDC_REPEAT_PASSWORD, kStrong, true));
   CSetPasswordDlg dialog;
   EXPECT_EQ(IDCANCEL, dialog.DoModal());
   ASSERT_EQ(1u, DialogDriver::MessageBoxes().size());
@@ -518,7 +521,7 @@ TEST_P(ChangePasswordTest, EntriesAreCheckedForAgreementThenLength) {
 
 INSTANTIATE_TEST_SUITE_P(
     Entries, ChangePasswordTest,
-    ::testing::Values(EntryPairCase{"Agree", L"new", L" new ", nullptr},
+    ::testing::Values(EntryPairCase{"Agree", kStrong, L" " + kStrong + L" ", nullptr},
                       EntryPairCase{"Differ", L"new", L"New", L"两次输入的密码不一致，请重新输入!"},
                       EntryPairCase{"OverLong", k32 + L"x", k32 + L"x", L"密码长度过长，最长限32个字符"}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -528,7 +531,7 @@ using PasswordChangeTest = UiTest;
 TEST_F(PasswordChangeTest, AfterARestartOnlyTheNewPasswordOpensEveryRecord) {
   MakeVault(L"old", 25);
   g_pStore = new CPasswordStore(g_strDbPath, L"old");
-  driver.Then(EnterPair(IDC_NEW_PASSWORD, L"新密码", IDC_REPEAT_PASSWORD, L"新密码"));
+  driver.Then(EnterPair(IDC_NEW_PASSWORD, L"新密码-竹影-7Q", IDC_REPEAT_PASSWORD, L"新密码-竹影-7Q"));
   CChangePasswordDlg change;
   ASSERT_EQ(IDOK, change.DoModal());
   CloseStore();  // the program ends; the next start logs in
@@ -538,7 +541,7 @@ TEST_F(PasswordChangeTest, AfterARestartOnlyTheNewPasswordOpensEveryRecord) {
     Click(dlg, IDOK);
     EXPECT_FALSE(IsEnabled(dlg, IDOK));
     ::SendMessageW(dlg, WM_TIMER, 0, 0);
-    SetText(dlg, IDC_LOGIN_PASSWORD, L"新密码");
+    SetText(dlg, IDC_LOGIN_PASSWORD, L"新密码-竹影-7Q");
     Click(dlg, IDOK);
   });
   CLoginDlg login;
@@ -558,8 +561,8 @@ TEST_F(PasswordChangeTest, FailedChangeSaysSoAndKeepsTheDialogOpen) {
   ASSERT_EQ(SQLITE_OK, sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr));
   driver.Then([&](HWND dlg) {
     EXPECT_EQ(CString(L"修改登录密码"), WindowText(dlg));
-    SetText(dlg, IDC_NEW_PASSWORD, L"new");
-    SetText(dlg, IDC_REPEAT_PASSWORD, L"new");
+    SetText(dlg, IDC_NEW_PASSWORD, kStrong);
+    SetText(dlg, IDC_REPEAT_PASSWORD, kStrong);
     Click(dlg, IDOK);
     EXPECT_TRUE(::IsWindow(dlg));
     sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -572,7 +575,7 @@ TEST_F(PasswordChangeTest, FailedChangeSaysSoAndKeepsTheDialogOpen) {
   EXPECT_EQ(CString(L"修改密码失败，登录密码没有改变，请稍后重试。"), DialogDriver::MessageBoxes()[0].text);
   EXPECT_EQ(CString(kChanged), DialogDriver::MessageBoxes()[1].text);
   CloseStore();
-  g_pStore = new CPasswordStore(g_strDbPath, L"new");
+  g_pStore = new CPasswordStore(g_strDbPath, kStrong);
   EXPECT_EQ(CString(ZARVIK_MARKER), Marker());
 }
 
@@ -661,7 +664,7 @@ class TypedAtOnceTest : public PasswordDialogKeysTest, public ::testing::WithPar
 // made under the built-in password while the user believed it was under theirs.
 TEST_P(TypedAtOnceTest, LandsInTheFirstFieldAndTabGoesOnInTemplateOrder) {
   const TypedCase& c = GetParam();
-  Prepare(c.dialog, c.dialog == Dialog::kLogin ? L"Abc 123" : L"old");
+  Prepare(c.dialog, c.dialog == Dialog::kLogin ? L"Abc 123 Xyz 789" : L"old");
   int focused = 0;
   driver
       .Then([&](HWND dlg) {
@@ -677,14 +680,15 @@ TEST_P(TypedAtOnceTest, LandsInTheFirstFieldAndTabGoesOnInTemplateOrder) {
   std::vector<CString> boxes;
   for (const MessageBoxRequest& box : DialogDriver::MessageBoxes()) boxes.push_back(box.text);
   EXPECT_EQ(c.boxes, boxes);
-  EXPECT_TRUE(OpensUnder(L"Abc 123"));
+  EXPECT_TRUE(OpensUnder(L"Abc 123 Xyz 789"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Dialogs, TypedAtOnceTest,
-                         ::testing::Values(TypedCase{"Login", Dialog::kLogin, L"Abc 123\r", {}},
-                                           TypedCase{"FirstStart", Dialog::kFirstStart, L"Abc 123\tAbc 123\r", {}},
-                                           TypedCase{"Change", Dialog::kChange, L"Abc 123\tAbc 123\r", {kChanged}}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Dialogs, TypedAtOnceTest,
+    ::testing::Values(TypedCase{"Login", Dialog::kLogin, L"Abc 123 Xyz 789\r", {}},
+                      TypedCase{"FirstStart", Dialog::kFirstStart, L"Abc 123 Xyz 789\tAbc 123 Xyz 789\r", {}},
+                      TypedCase{"Change", Dialog::kChange, L"Abc 123 Xyz 789\tAbc 123 Xyz 789\r", {kChanged}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct EmptyCase {
   const char* name;

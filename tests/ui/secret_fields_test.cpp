@@ -60,12 +60,12 @@ TEST_P(SecretFieldsTest, FieldsAreEmptiedOnceThePasswordIsUsed) {
   EXPECT_EQ(std::vector<CString>(fields.size(), c.left), left);
 }
 
-INSTANTIATE_TEST_SUITE_P(Dialogs, SecretFieldsTest,
-                         ::testing::Values(FieldsCase{"login", Dialog::kLogin, L"pw 竹影", IDOK, L""},
-                                           FieldsCase{"wrong_login_keeps_the_entry", Dialog::kLogin, L"pW", IDCANCEL,
-                                                      L"pW"},
-                                           FieldsCase{"first_password", Dialog::kFirstPassword, L"new", IDOK, L""},
-                                           FieldsCase{"change", Dialog::kChange, L"new 竹影", IDOK, L""}),
-                         [](const ::testing::TestParamInfo<FieldsCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Dialogs, SecretFieldsTest,
+    ::testing::Values(FieldsCase{"login", Dialog::kLogin, L"pw 竹影", IDOK, L""},
+                      FieldsCase{"wrong_login_keeps_the_entry", Dialog::kLogin, L"pW", IDCANCEL, L"pW"},
+                      FieldsCase{"first_password", Dialog::kFirstPassword, L"Kq7 vX2m Lp9", IDOK, L""},
+                      FieldsCase{"change", Dialog::kChange, L"Kq7 vX2m 竹影", IDOK, L""}),
+    [](const ::testing::TestParamInfo<FieldsCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -94,7 +94,8 @@ class StartupTest : public UiTest {
 
 TEST_F(StartupTest, FirstStartCreatesTheFolderAndTheStoreThenRunsTheMainWindow) {
   CString mainCaption;
-  driver.Then(EnterPair(IDC_SET_PASSWORD, L"pw", IDC_REPEAT_PASSWORD, L"pw")).Then(CaptionThenClose(mainCaption));
+  driver.Then(EnterPair(IDC_SET_PASSWORD, L"Kq7 vX2m Lp9", IDC_REPEAT_PASSWORD, L"Kq7 vX2m Lp9"))
+      .Then(CaptionThenClose(mainCaption));
   EXPECT_FALSE(theApp.InitInstance());
   EXPECT_EQ(0u, driver.Pending());
   EXPECT_EQ(CString(L"竹影保险箱"), mainCaption);
@@ -126,7 +127,7 @@ TEST_F(StartupTest, StartAfterAFirstStartWasCutOffIsAFirstStartAgain) {
   driver
       .Then([&](HWND dlg) {
         caption = WindowText(dlg);
-        EnterPair(IDC_SET_PASSWORD, L"pw", IDC_REPEAT_PASSWORD, L"pw")(dlg);
+        EnterPair(IDC_SET_PASSWORD, L"Kq7 vX2m Lp9", IDC_REPEAT_PASSWORD, L"Kq7 vX2m Lp9")(dlg);
       })
       .Then(CaptionThenClose(mainCaption));
   EXPECT_FALSE(theApp.InitInstance());
@@ -142,7 +143,7 @@ TEST_F(StartupTest, StartAfterAFirstStartWasCutOffIsAFirstStartAgain) {
   driver
       .Then([&](HWND dlg) {
         caption = WindowText(dlg);
-        SetText(dlg, IDC_LOGIN_PASSWORD, L"pw");
+        SetText(dlg, IDC_LOGIN_PASSWORD, L"Kq7 vX2m Lp9");
         Click(dlg, IDOK);
       })
       .Then(CaptionThenClose(mainCaption));
