@@ -1,6 +1,7 @@
 // The report's judging over passwords read from a vault: every password
 // read and judged (the strength estimate included) is let go wiped, none
 // of them left in a block freed on the way.
+#include "codec/wiping_allocator.h"
 #include "store/csv_store.h"
 #include "store/engine_access.h"
 #include "store/password_report.h"
@@ -9,6 +10,8 @@
 #include "support/vault_files.h"
 
 #include <gtest/gtest.h>
+
+#include <sqlite3.h>
 
 #include <string>
 #include <vector>
@@ -30,7 +33,15 @@ const std::vector<Record> kRecords = {
     {"干净", "grace", "mR4%tYu8!Bn2@wQz-judged-clean"},
 };
 
-TEST(PasswordJudgingCopiesTest, NoPasswordJudgedIsLeftInMemoryLetGo) {
+// The engine configured as the program configures it: what it frees is
+// wiped, so that a text it let go of cannot stand in a block handed out
+// again and be taken for a copy when that block is freed.
+class PasswordJudgingCopiesTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { ASSERT_EQ(SQLITE_OK, installWipingAllocator()); }
+};
+
+TEST_F(PasswordJudgingCopiesTest, NoPasswordJudgedIsLeftInMemoryLetGo) {
   TempDir dir;
   const std::string path = dir.file("mydb.dat");
   createVault(path, kKey, kRecords);

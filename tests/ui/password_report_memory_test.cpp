@@ -1,6 +1,7 @@
 // The password report reads every password, judges them and lets go of
 // them wiped: none of them, as UTF-8 or UTF-16, is left in a block freed
 // on the way (the read, the judging, the report's rows and dialog).
+#include "codec/wiping_allocator.h"
 #include "res/resource.h"
 #include "store/text_convert.h"
 #include "support/freed_blocks.h"
@@ -8,6 +9,8 @@
 #include "ui/vault_window_run.h"
 
 #include <gtest/gtest.h>
+
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <string>
@@ -46,7 +49,12 @@ const std::vector<Kept> kRecords = {
     {L"干净", L"grace", L"vT8#qLm2!Zx9@wRk-clean-secret"},
 };
 
-class PasswordReportCopiesTest : public UiTest {};
+// The engine configured as the program configures it (what it frees is
+// wiped), as in the program.
+class PasswordReportCopiesTest : public UiTest {
+ protected:
+  static void SetUpTestSuite() { ASSERT_EQ(SQLITE_OK, installWipingAllocator()); }
+};
 
 TEST_F(PasswordReportCopiesTest, NoPasswordIsLeftInMemoryLetGo) {
   g_pStore = new CPasswordStore(g_strDbPath, L"pw");
