@@ -108,13 +108,22 @@ void RunPasswordReport(CVaultWindow& window) {
   window.EndCellEditAsEscape();
   if (!g_pStore) return;
   std::vector<PasswordReportRow> rows;
+  // The user names shown (and the names) do not outlive the report.
+  struct WipedRows {
+    std::vector<PasswordReportRow>& rows;
+    ~WipedRows() {
+      for (PasswordReportRow& row : rows) {
+        row.name.SecureEmpty();
+        row.userName.SecureEmpty();
+      }
+    }
+  } wiped{rows};
   int checked = 0;
   bool read = false;
   try {
     CWaitCursor wait;
     read = ReadPasswordReport(&rows, &checked);
   } catch (const std::bad_alloc&) {
-    rows.clear();
     AfxMessageBox(kReportOutOfMemoryMessage, kNotice);
     return;
   }

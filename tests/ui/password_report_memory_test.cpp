@@ -1,6 +1,7 @@
 // The password report reads every password, judges them and lets go of
 // them wiped: none of them, as UTF-8 or UTF-16, is left in a block freed
-// on the way (the read, the judging, the report's rows and dialog).
+// on the way (the read, the judging, the report's rows and dialog), nor
+// the user names the report shows.
 #include "codec/wiping_allocator.h"
 #include "res/resource.h"
 #include "store/text_convert.h"
@@ -13,6 +14,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cwchar>
 #include <string>
 #include <vector>
 
@@ -40,8 +42,8 @@ struct Kept {
 // One of each finding: reused (long and short), weak, holding its user
 // name, and one strong password with nothing wrong.
 const std::vector<Kept> kRecords = {
-    {L"论坛", L"carol", L"Qz7#vLm2xW!8zR-report-secret-01"},
-    {L"网盘", L"dave", L"Qz7#vLm2xW!8zR-report-secret-01"},
+    {L"论坛", L"carol-report-user-4Kq", L"Qz7#vLm2xW!8zR-report-secret-01"},
+    {L"网盘", L"dave-report-user-8Zx", L"Qz7#vLm2xW!8zR-report-secret-01"},
     {L"路由器", L"admin", L"Tq9#vL"},
     {L"摄像头", L"admin", L"Tq9#vL"},
     {L"银行", L"bob", L"passwordpassword1"},
@@ -56,7 +58,7 @@ class PasswordReportCopiesTest : public UiTest {
   static void SetUpTestSuite() { ASSERT_EQ(SQLITE_OK, installWipingAllocator()); }
 };
 
-TEST_F(PasswordReportCopiesTest, NoPasswordIsLeftInMemoryLetGo) {
+TEST_F(PasswordReportCopiesTest, NoPasswordNorUserNameIsLeftInMemoryLetGo) {
   g_pStore = new CPasswordStore(g_strDbPath, L"pw");
   ASSERT_TRUE(g_pStore->WriteMarker());
   for (const Kept& r : kRecords) ASSERT_GT(g_pStore->InsertRecord(r.name, r.userName, r.password), 0);
@@ -64,6 +66,12 @@ TEST_F(PasswordReportCopiesTest, NoPasswordIsLeftInMemoryLetGo) {
   for (const Kept& r : kRecords) {
     secrets.push_back(WideToUtf8(r.password));
     secrets.push_back(bytesOf(r.password));
+  }
+  // The user names the report shows, by their longest.
+  for (const Kept& r : kRecords) {
+    if (std::wcslen(r.userName) < 16) continue;
+    secrets.push_back(WideToUtf8(r.userName));
+    secrets.push_back(bytesOf(r.userName));
   }
   std::vector<int> found(secrets.size(), 0);
   g_secrets = &secrets;
@@ -83,8 +91,7 @@ TEST_F(PasswordReportCopiesTest, NoPasswordIsLeftInMemoryLetGo) {
   RunVaultWindow(driver);
   EXPECT_LT(0, rows);
   for (std::size_t i = 0; i < secrets.size(); ++i) {
-    EXPECT_EQ(0, found[i]) << "a freed copy of " << WideToUtf8(kRecords[i / 2].password)
-                           << (i % 2 ? " (UTF-16)" : " (UTF-8)");
+    EXPECT_EQ(0, found[i]) << "a freed copy of " << secrets[i / 2 * 2] << (i % 2 ? " (UTF-16)" : " (UTF-8)");
   }
 }
 
