@@ -10,6 +10,7 @@
 #define IDD_EXPORT_PASSWORD 134
 #define IDD_GENERATOR 150
 #define IDD_RESTORE_BACKUP 135
+#define IDD_PASSWORD_REPORT 138
 
 // Icon, menus, strings
 #define IDR_MAINFRAME 128
@@ -52,6 +53,9 @@
 #define IDC_GEN_ENTROPY 1113
 #define IDC_GEN_AGAIN 1114
 #define IDC_BACKUP_LIST 1021
+// The password report
+#define IDC_REPORT_SUMMARY 1060
+#define IDC_REPORT_LIST 1061
 // The new login password's strength, the hint under it, and the first
 // start's sentence on a forgotten password (password_strength_line.h)
 #define IDC_PASSWORD_STRENGTH 1050

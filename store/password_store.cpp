@@ -84,8 +84,8 @@ CPasswordStore::CPasswordStore(const CString& dbPath, const CString& password) {
 
 CPasswordStore::~CPasswordStore() { CloseDatabase(); }
 
-BOOL CPasswordStore::RunStatement(const char* sql, std::initializer_list<CString> params, CStringArray& out,
-                                  BOOL collect) {
+BOOL CPasswordStore::RunStatement(const char* sql, std::initializer_list<std::reference_wrapper<const CString>> params,
+                                  CStringArray& out, BOOL collect) {
   std::vector<std::string> utf8;
   utf8.reserve(params.size());
   for (const CString& p : params) utf8.push_back(WideToUtf8(p));
@@ -202,7 +202,8 @@ CPasswordStore::KeyVerdict CPasswordStore::JudgeKey() {
 
 BOOL CPasswordStore::WriteMarker() {
   CStringArray unused;
-  return RunStatement("insert into key(key) values(?1)", {CString(ZARVIK_MARKER)}, unused, FALSE);
+  const CString marker(ZARVIK_MARKER);
+  return RunStatement("insert into key(key) values(?1)", {marker}, unused, FALSE);
 }
 
 BOOL CPasswordStore::ChangeKey(const CString& newPassword, RekeyTally* backups) {

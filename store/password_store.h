@@ -14,6 +14,7 @@
 #include "store/store_outcomes.h"
 #include "store/vault_backups.h"
 
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -40,8 +41,10 @@ class CPasswordStore {
   CPasswordStore& operator=(const CPasswordStore&) = delete;
 
   // Runs one statement whose ?1, ?2 ... are the given texts; with collect
-  // set, its rows go into out, cell after cell.
-  BOOL RunStatement(const char* sql, std::initializer_list<CString> params, CStringArray& out, BOOL collect);
+  // set, its rows go into out, cell after cell. The texts are the caller's
+  // own, not copies: a password bound here leaves no copy behind.
+  BOOL RunStatement(const char* sql, std::initializer_list<std::reference_wrapper<const CString>> params,
+                    CStringArray& out, BOOL collect);
 
   // Adds a record; returns its row id, or 0 when the insert failed.
   int InsertRecord(const CString& name, const CString& userName, const CString& password);

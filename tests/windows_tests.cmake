@@ -97,6 +97,13 @@ add_test(NAME restore_backup_tests_144dpi
          COMMAND ${CMAKE_SOURCE_DIR}/scripts/wine-dpi-gtest.sh 144 $<TARGET_FILE:restore_backup_tests>
                  --gtest_filter=*Scaled*)
 set_tests_properties(restore_backup_tests_144dpi PROPERTIES TIMEOUT 900)
+# 密码体检: the report's dialog over the main window, by window messages.
+zarvik_add_test(password_report_window_tests
+  SOURCES
+    ui/dialog_driver.cpp
+    ui/password_report_test.cpp
+    $<TARGET_OBJECTS:zarvik_resources>
+  LIBS zarvik_test_support zarvik_app)
 
 # The window's pixel figures, placing, clicks and keyboard focus again at
 # 150 % (the suites named Scaled...), in a prefix of their own.

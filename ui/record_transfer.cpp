@@ -13,6 +13,7 @@
 #include "store/text_convert.h"
 #include "store/vault_globals.h"
 #include "ui/export_password_dlg.h"
+#include "ui/failed_read_notice.h"
 #include "ui/read_failure.h"
 #include "ui/record_commit.h"
 #include "ui/record_list.h"
@@ -151,24 +152,6 @@ BOOL CRecordTransfer::RunSystemCommand(CVaultWindow& window, UINT id) {
 void CRecordTransfer::ReloadList(CVaultWindow& window) {
   window.Records().FillList();
   if (!g_strKeyword.IsEmpty()) window.Records().OrderByKeyword();
-}
-
-void CRecordTransfer::TellFailedRead(CVaultWindow& window, const wchar_t* busy, const wchar_t* stopped) {
-  if (LastFailureWasBusy()) {
-    AfxMessageBox(busy, kNotice);
-    return;
-  }
-  if (g_pStore->IsWritingStopped()) {
-    AfxMessageBox(stopped, kNotice);
-    return;
-  }
-  const ReadOutcome outcome = window.Records().ReadInKeywordOrder();
-  // Read whole now: whatever it was has passed, and another try may work.
-  if (outcome == kReadComplete) {
-    AfxMessageBox(busy, kNotice);
-    return;
-  }
-  window.Records().AnswerRead(outcome);
 }
 
 void CRecordTransfer::Import(CVaultWindow& window) {

@@ -26,9 +26,4 @@ class CRecordTransfer {
   static void ReloadList(CVaultWindow& window);
   // The import of the chosen file; stored becomes true once its records are.
   static void ImportFile(CVaultWindow& window, const CString& path, bool* stored);
-  // A read of every record failed. A file that is busy is told so (busy);
-  // a damaged one (or one changed outside) as the window tells it, through
-  // its own read, with the rescue it offers, or, where the window has told
-  // it already, with stopped.
-  static void TellFailedRead(CVaultWindow& window, const wchar_t* busy, const wchar_t* stopped);
 };

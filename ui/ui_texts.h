@@ -424,3 +424,42 @@ constexpr const wchar_t* kExportWritingStoppedMessage =
 // Told when an unfinished export could not be removed. %s: its path.
 constexpr const wchar_t* kUnfinishedExportLeftMessage =
     L"没能删除一个没有完成的导出文件，里面可能有明文的密码：\n%s\n\n请自己删除这个文件（并清空回收站）。";
+
+// ---------------------------------------------------------------------------
+// The password report (密码体检)
+// ---------------------------------------------------------------------------
+
+// The report list's column headings: name, user name, what was found.
+constexpr const wchar_t* kReportColumnHeadings[3] = {L"名称", L"用户名", L"问题"};
+// Above the list. %d, %d: the records checked, the findings listed.
+constexpr const wchar_t* kReportSummaryFormat =
+    L"检查了%d条记录，发现%d个问题（一条记录可能有几个问题）。双击一行，可以在列表里选中这条记录。";
+// The same when nothing was found. %d: the records checked.
+constexpr const wchar_t* kReportNothingFoundFormat =
+    L"检查了%d条记录，没有发现问题：没有空密码、弱密码、重复使用的密码，也没有与用户名或名称相同或包含它的密码。";
+// What was found, one a row.
+constexpr const wchar_t* kReportEmptyPassword = L"空密码";
+constexpr const wchar_t* kReportWeakPassword = L"弱密码";
+// %s: why it is weak (one of the reasons below).
+constexpr const wchar_t* kReportWeakPasswordFormat = L"弱密码：%s";
+// %d: how many records have the same password.
+constexpr const wchar_t* kReportReusedFormat = L"重复使用（%d条记录）";
+constexpr const wchar_t* kReportHoldsOwnText = L"与用户名或名称相同或包含它";
+// Why a password is weak.
+constexpr const wchar_t* kWeakCommonPassword = L"常用密码";
+constexpr const wchar_t* kWeakDictionaryWord = L"常见的单词或名字";
+constexpr const wchar_t* kWeakOwnText = L"含有名称或用户名";
+constexpr const wchar_t* kWeakKeyboardPattern = L"键盘上连着的键";
+constexpr const wchar_t* kWeakSequence = L"连续的字母或数字";
+constexpr const wchar_t* kWeakRepeat = L"重复的字符";
+constexpr const wchar_t* kWeakDate = L"日期或年份";
+constexpr const wchar_t* kWeakTooShort = L"太短";
+// The records could not be read just now, so nothing was checked.
+constexpr const wchar_t* kReportUnreadableMessage =
+    L"现在读不出密码文件，可能有别的程序正在使用它。\n\n没有检查任何密码。请稍后再试一次。";
+// The vault reads no longer (damaged, or changed outside this window), and
+// that has been told already.
+constexpr const wchar_t* kReportWritingStoppedMessage =
+    L"密码文件读不出来（它已损坏，或者在这个窗口之外被修改过），所以没有检查任何密码。\n\n"
+    L"请关闭程序，然后重新启动：启动时可以把还能读出的记录救到一个新的密码文件里。";
+constexpr const wchar_t* kReportOutOfMemoryMessage = L"内存不足，没能检查密码。";

@@ -15,6 +15,7 @@
 #include "ui/clipboard_guard.h"
 #include "ui/deleted_records.h"
 #include "ui/dpi_scale.h"
+#include "ui/password_report.h"
 #include "ui/record_copy.h"
 #include "ui/record_texts.h"
 #include "ui/record_transfer.h"
@@ -60,6 +61,7 @@ BEGIN_MESSAGE_MAP(CVaultDlg, CDialog)
   ON_MESSAGE(WM_SECRET_COPIED, &CVaultDlg::OnSecretCopied)
   ON_COMMAND(ID_UNDO_DELETE, &CVaultDlg::OnUndoDelete)
   ON_COMMAND(ID_RESTORE_BACKUP, &CVaultDlg::OnRestoreBackup)
+  ON_COMMAND(ID_PASSWORD_REPORT, &CVaultDlg::OnPasswordReport)
   ON_MESSAGE(WM_RELOAD_LIST, &CVaultDlg::OnReloadList)
   ON_MESSAGE(WM_REFUSE_STALE_EDIT, &CVaultDlg::OnRefuseStaleEdit)
   ON_MESSAGE(WM_NEW_RECORD_STORED, &CVaultDlg::OnNewRecordStored)
@@ -369,6 +371,8 @@ LRESULT CVaultDlg::OnSecretCopied(WPARAM column, LPARAM row) {
 void CVaultDlg::OnUndoDelete() { UndoDelete(*this); }
 void CVaultDlg::OnRestoreBackup() { RestoreFromBackup(*this); }
 
+void CVaultDlg::OnPasswordReport() { RunPasswordReport(*this); }
+
 LRESULT CVaultDlg::OnLockVault(WPARAM, LPARAM) {
   m_lock.OnLockMessage();
   return 0;
@@ -382,6 +386,8 @@ void CVaultDlg::OnSysCommand(UINT id, LPARAM lParam) {
     OnLockNow();
   } else if ((id & 0xFFF0) == IDM_RESTORE_BACKUP) {
     OnRestoreBackup();
+  } else if ((id & 0xFFF0) == IDM_PASSWORD_REPORT) {
+    OnPasswordReport();
   } else if (!CRecordTransfer::RunSystemCommand(*this, id & 0xFFF0)) {
     CDialog::OnSysCommand(id, lParam);
   }

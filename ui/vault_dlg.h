@@ -69,6 +69,7 @@ class CVaultDlg : public CDialog, public CVaultWindow {
   afx_msg LRESULT OnSecretCopied(WPARAM column, LPARAM row);
   afx_msg void OnUndoDelete();
   afx_msg void OnRestoreBackup();
+  afx_msg void OnPasswordReport();
   afx_msg LRESULT OnReloadList(WPARAM, LPARAM);
   afx_msg LRESULT OnRefuseStaleEdit(WPARAM, LPARAM);
   afx_msg LRESULT OnNewRecordStored(WPARAM, LPARAM rowId);

@@ -199,7 +199,7 @@ TEST_F(BackupNoticesTest, APasswordChangeCarriesEveryBackupOverAndSaysHowMany) {
     request.readSound = true;
     ASSERT_EQ(BackupOutcome::kMade, TakeBackup(DbFile(), request));
   }
-  driver.Then(EnterPair(IDC_NEW_PASSWORD, L"新密码", IDC_REPEAT_PASSWORD, L"新密码"));
+  driver.Then(EnterPair(IDC_NEW_PASSWORD, L"新密码-竹影-7Q", IDC_REPEAT_PASSWORD, L"新密码-竹影-7Q"));
   CChangePasswordDlg change;
   ASSERT_EQ(IDOK, change.DoModal());
   ASSERT_EQ(1u, DialogDriver::MessageBoxes().size());
@@ -207,7 +207,7 @@ TEST_F(BackupNoticesTest, APasswordChangeCarriesEveryBackupOverAndSaysHowMany) {
   const std::vector<VaultBackup> backups = Backups();
   ASSERT_EQ(3u, backups.size());
   for (const VaultBackup& backup : backups) {
-    sqlite3* db = openWithKey(backup.path, "新密码");
+    sqlite3* db = openWithKey(backup.path, "新密码-竹影-7Q");
     EXPECT_EQ("ok", integrityCheck(db)) << backup.path;
     sqlite3_close(db);
     db = openWithKey(backup.path, "pw");
