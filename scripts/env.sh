@@ -32,4 +32,8 @@ use_throwaway_test_prefix() {
   cp -a "$ZARVIK_WINE_DIR/test" "$WINEPREFIX"
   wineserver -p 2>/dev/null || true
   env -u DISPLAY wine wineboot </dev/null >/dev/null 2>&1 || true
+  # The copy holds the registry as the test prefix's server last saved it,
+  # which may be a setting another test had set for a moment (BackupCount
+  # 0, say): the program's settings start out as a new user's.
+  env -u DISPLAY wine reg delete 'HKCU\Software\zarvik' /f </dev/null >/dev/null 2>&1 || true
 }
