@@ -363,12 +363,14 @@ void CVaultDlg::OnCopyPassword() { CopySelectedRecordField(*this, m_copyNotice, 
 
 LRESULT CVaultDlg::OnSecretCopied(WPARAM column, LPARAM row) {
   const int index = static_cast<int>(row);
-  if (index >= 0 && index < m_list.GetItemCount())
+  if (index >= 0 && index < m_list.GetItemCount()) {
     m_copyNotice.Show(m_list.GetItemText(index, 0), static_cast<int>(column));
+  }
   return 0;
 }
 
 void CVaultDlg::OnUndoDelete() { UndoDelete(*this); }
+
 void CVaultDlg::OnRestoreBackup() { RestoreFromBackup(*this); }
 
 void CVaultDlg::OnPasswordReport() { RunPasswordReport(*this); }
