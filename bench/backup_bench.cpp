@@ -16,6 +16,7 @@
 // Usage: backup_bench [N]
 #include "bench_clock.h"
 #include "codec/codec.h"
+#include "engine_bench_vault.h"
 #include "store/engine_access.h"
 #include "store/new_vault.h"
 #include "store/vault_backups.h"
@@ -36,40 +37,6 @@ const std::string kMarker = "bench marker 39";
 constexpr int kRounds = 7;
 
 [[noreturn]] void fail(const char* what) { failBench("backup_bench", what); }
-
-struct Figures {
-  std::vector<double> ms;
-  void add(double value) { ms.push_back(value); }
-  void print(const char* step) const {
-    double sum = 0;
-    for (double m : ms) sum += m;
-    std::printf("  %-48s %8.1f %8.1f %8.1f\n", step, sum / static_cast<double>(ms.size()),
-                *std::min_element(ms.begin(), ms.end()), *std::max_element(ms.begin(), ms.end()));
-  }
-};
-
-void fillVault(const std::string& path, int n) {
-  if (!CreateVaultFile(path, kKey, kMarker)) fail("creating the vault");
-  sqlite3* db = nullptr;
-  sqlite3_open(path.c_str(), &db);
-  sqlite3_key(db, kKey.data(), static_cast<int>(kKey.size()));
-  sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
-  sqlite3_stmt* insert = nullptr;
-  sqlite3_prepare_v2(db, "insert into password values(?1,?2,?3)", -1, &insert, nullptr);
-  for (int i = 0; i < n; ++i) {
-    const std::string name = "site " + std::to_string(i);
-    const std::string user = "user" + std::to_string(i) + "@example.com";
-    const std::string password = "p@ss-" + std::to_string(i) + "-word-九月";
-    sqlite3_bind_text(insert, 1, name.c_str(), -1, SQLITE_TRANSIENT);
-    sqlite3_bind_text(insert, 2, user.c_str(), -1, SQLITE_TRANSIENT);
-    sqlite3_bind_text(insert, 3, password.c_str(), -1, SQLITE_TRANSIENT);
-    if (sqlite3_step(insert) != SQLITE_DONE) fail("inserting");
-    sqlite3_reset(insert);
-  }
-  sqlite3_finalize(insert);
-  if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) fail("committing");
-  sqlite3_close(db);
-}
 
 void countRow(void* count, int, const char* const*, const int*) { ++*static_cast<int*>(count); }
 
@@ -106,7 +73,7 @@ int main(int argc, char** argv) {
   const int n = argc > 1 ? std::atoi(argv[1]) : 10000;
   const std::filesystem::path folder = makeBenchFolder("backup-bench");
   const std::string path = (folder / "mydb.dat").string();
-  fillVault(path, n);
+  fillBenchVault("backup_bench", path, kKey, kMarker, n);
   const auto bytes = std::filesystem::file_size(path);
   // Ten backups there already, as after ten logins.
   for (int i = 0; i < kDefaultBackupCount; ++i) {

@@ -9,6 +9,7 @@
 #include "bench_clock.h"
 #include "codec/codec.h"
 #include "codec/page_codec.h"
+#include "engine_bench_vault.h"
 #include "store/engine_access.h"
 #include "store/new_vault.h"
 #include "store/vault_rescue.h"
@@ -28,29 +29,6 @@ const std::string kKey = "bench password 竹影";
 const std::string kMarker = "bench marker 15";
 
 [[noreturn]] void fail(const char* what) { failBench("rescue_bench", what); }
-
-void fillVault(const std::string& path, int n) {
-  if (!CreateVaultFile(path, kKey, kMarker)) fail("creating the vault");
-  sqlite3* db = nullptr;
-  sqlite3_open(path.c_str(), &db);
-  sqlite3_key(db, kKey.data(), static_cast<int>(kKey.size()));
-  sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
-  sqlite3_stmt* insert = nullptr;
-  sqlite3_prepare_v2(db, "insert into password values(?1,?2,?3)", -1, &insert, nullptr);
-  for (int i = 0; i < n; ++i) {
-    const std::string name = "site " + std::to_string(i);
-    const std::string user = "user" + std::to_string(i) + "@example.com";
-    const std::string password = "p@ss-" + std::to_string(i) + "-word-九月";
-    sqlite3_bind_text(insert, 1, name.c_str(), -1, SQLITE_TRANSIENT);
-    sqlite3_bind_text(insert, 2, user.c_str(), -1, SQLITE_TRANSIENT);
-    sqlite3_bind_text(insert, 3, password.c_str(), -1, SQLITE_TRANSIENT);
-    if (sqlite3_step(insert) != SQLITE_DONE) fail("inserting");
-    sqlite3_reset(insert);
-  }
-  sqlite3_finalize(insert);
-  if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) fail("committing");
-  sqlite3_close(db);
-}
 
 // Flips a byte of the last page: at the end of the records' table.
 void damageLastPage(const std::string& path) {
@@ -72,7 +50,7 @@ int main(int argc, char** argv) {
   const std::string path = (folder / "mydb.dat").string();
 
   auto start = std::chrono::steady_clock::now();
-  fillVault(path, n);
+  fillBenchVault("rescue_bench", path, kKey, kMarker, n);
   const double fillMs = msSince(start);
   const auto bytes = std::filesystem::file_size(path);
   damageLastPage(path);

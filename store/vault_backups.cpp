@@ -4,6 +4,7 @@
 #include "store/engine_access.h"
 #include "store/file_layer_copy.h"
 #include "store/file_steps.h"
+#include "store/local_time_stamp.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -15,7 +16,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <ctime>
 
 namespace {
 
@@ -55,19 +55,6 @@ bool ParseBackupName(const std::string& name, std::string* stamp, int* number) {
   }
   *stamp = name.substr(at, 15);
   return true;
-}
-
-std::string LocalTimeStamp() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-#ifdef _WIN32
-  localtime_s(&local, &now);
-#else
-  localtime_r(&now, &local);
-#endif
-  char stamp[32];
-  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
-  return stamp;
 }
 
 // The length of the last part of a path.

@@ -4,6 +4,7 @@
 #include "store/backup_records.h"
 #include "store/engine_access.h"
 #include "store/file_steps.h"
+#include "store/local_time_stamp.h"
 #include "store/vault_backups.h"
 
 #include "base/secure_wipe.h"
@@ -14,25 +15,11 @@
 #include <sqlite3recover.h>
 
 #include <cstring>
-#include <ctime>
 #include <set>
 
 namespace {
 
 constexpr int kMostCopiesPerSecond = 1000;
-
-std::string LocalTimeStamp() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-#ifdef _WIN32
-  localtime_s(&local, &now);
-#else
-  localtime_r(&now, &local);
-#endif
-  char stamp[32];
-  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
-  return stamp;
-}
 
 // Runs one statement of the recovered database's script on the scratch
 // database. A statement that fails there (a table whose recovered schema

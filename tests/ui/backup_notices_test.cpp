@@ -7,6 +7,7 @@
 #include "res/resource.h"
 #include "support/vault_files.h"
 #include "ui/change_password_dlg.h"
+#include "ui/kept_setting.h"
 #include "ui/login_dlg.h"
 #include "ui/user_settings.h"
 #include "ui/vault_lock.h"
@@ -16,31 +17,6 @@
 #include <wtsapi32.h>
 
 namespace {
-
-// BackupCount as the test sets it; the user's own value comes back afterwards.
-class BackupCountSaver {
- public:
-  BackupCountSaver() {
-    had_ = ::RegGetValueW(HKEY_CURRENT_USER, kSettingsKey, kBackupCountValue, RRF_RT_ANY, &type_, old_, &size_) ==
-           ERROR_SUCCESS;
-    ::RegDeleteKeyValueW(HKEY_CURRENT_USER, kSettingsKey, kBackupCountValue);
-  }
-  ~BackupCountSaver() {
-    if (had_) {
-      ::RegSetKeyValueW(HKEY_CURRENT_USER, kSettingsKey, kBackupCountValue, type_, old_, size_);
-    } else {
-      ::RegDeleteKeyValueW(HKEY_CURRENT_USER, kSettingsKey, kBackupCountValue);
-    }
-  }
-  BackupCountSaver(const BackupCountSaver&) = delete;
-  BackupCountSaver& operator=(const BackupCountSaver&) = delete;
-
- private:
-  bool had_ = false;
-  DWORD type_ = 0;
-  BYTE old_[64] = {};
-  DWORD size_ = sizeof old_;
-};
 
 class BackupNoticesTest : public VaultWindowRun {
  protected:
@@ -81,7 +57,7 @@ class BackupNoticesTest : public VaultWindowRun {
 
   std::vector<VaultBackup> Backups() const { return ListBackups(DbFile()); }
 
-  BackupCountSaver setting;
+  KeptSetting setting{kBackupCountValue};
   HWND main = nullptr;
 };
 
@@ -142,7 +118,7 @@ void PrintTo(const CountCase& c, std::ostream* out) { *out << c.name; }
 
 class BackupCountTest : public ::testing::TestWithParam<CountCase> {
  protected:
-  BackupCountSaver setting;
+  KeptSetting setting{kBackupCountValue};
 };
 
 TEST_P(BackupCountTest, TheRegistryValueGivesTheCount) {

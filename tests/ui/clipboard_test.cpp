@@ -5,6 +5,7 @@
 // field's text, is copied as any text is. The editor forgets what it showed.
 #include "res/resource.h"
 #include "ui/clipboard_guard.h"
+#include "ui/clipboard_view.h"
 #include "ui/ui_fixture.h"
 #include "ui/ui_texts.h"
 #include "ui/vault_dlg.h"
@@ -16,57 +17,6 @@ namespace {
 constexpr DWORD kPatienceMilliseconds = 30000;
 
 // ---- the clipboard as the test sees it ----------------------------------------
-
-bool HasFormat(const wchar_t* name) { return ::IsClipboardFormatAvailable(::RegisterClipboardFormatW(name)) != FALSE; }
-
-// The DWORD held under a registered format; -1 when there is none.
-long long DwordFormat(const wchar_t* name) {
-  long long value = -1;
-  if (!::OpenClipboard(nullptr)) return value;
-  if (HANDLE data = ::GetClipboardData(::RegisterClipboardFormatW(name))) {
-    if (::GlobalSize(data) >= sizeof(DWORD)) {
-      value = *static_cast<const DWORD*>(::GlobalLock(data));
-      ::GlobalUnlock(data);
-    }
-  }
-  ::CloseClipboard();
-  return value;
-}
-
-struct Clipboard {
-  bool empty;
-  CString text;
-  bool privacyMarks;  // all three formats, the first two holding 0
-};
-
-Clipboard ReadClipboard() {
-  Clipboard seen{::CountClipboardFormats() == 0, CString(), false};
-  if (::OpenClipboard(nullptr)) {
-    if (HANDLE data = ::GetClipboardData(CF_UNICODETEXT)) {
-      seen.text = static_cast<const wchar_t*>(::GlobalLock(data));
-      ::GlobalUnlock(data);
-    }
-    ::CloseClipboard();
-  }
-  seen.privacyMarks = DwordFormat(L"CanIncludeInClipboardHistory") == 0 &&
-                      DwordFormat(L"CanUploadToCloudClipboard") == 0 &&
-                      HasFormat(L"ExcludeClipboardContentFromMonitorProcessing");
-  return seen;
-}
-
-bool ClipboardEmpty() { return ::CountClipboardFormats() == 0; }
-
-// Another program's copy.
-void CopyElsewhere(HWND owner, const wchar_t* text) {
-  ASSERT_TRUE(::OpenClipboard(owner));
-  ::EmptyClipboard();
-  const SIZE_T bytes = (wcslen(text) + 1) * sizeof(wchar_t);
-  HGLOBAL memory = ::GlobalAlloc(GMEM_MOVEABLE, bytes);
-  memcpy(::GlobalLock(memory), text, bytes);
-  ::GlobalUnlock(memory);
-  ::SetClipboardData(CF_UNICODETEXT, memory);
-  ::CloseClipboard();
-}
 
 void EmptyClipboardNow() {
   if (::OpenClipboard(nullptr)) {

@@ -5,6 +5,7 @@
 // counts down, and goes with the copy. The list menu's import and export.
 #include "res/resource.h"
 #include "ui/clipboard_guard.h"
+#include "ui/clipboard_view.h"
 #include "ui/copy_notice.h"
 #include "ui/ui_texts.h"
 #include "ui/vault_window_run.h"
@@ -24,38 +25,6 @@ constexpr DWORD kPatienceMilliseconds = 30000;
 constexpr const wchar_t* kName = L"招商银行";
 constexpr const wchar_t* kUserName = L" 用户 alice ";
 constexpr const wchar_t* kPassword = L"  p@ss 竹影\t";
-
-// ---- the clipboard ------------------------------------------------------------------
-
-CString ClipboardText() {
-  CString text;
-  if (::OpenClipboard(nullptr)) {
-    if (HANDLE data = ::GetClipboardData(CF_UNICODETEXT)) {
-      text = static_cast<const wchar_t*>(::GlobalLock(data));
-      ::GlobalUnlock(data);
-    }
-    ::CloseClipboard();
-  }
-  return text;
-}
-
-bool MarkedPrivate() {
-  return ::IsClipboardFormatAvailable(::RegisterClipboardFormatW(L"CanIncludeInClipboardHistory")) &&
-         ::IsClipboardFormatAvailable(::RegisterClipboardFormatW(L"CanUploadToCloudClipboard"));
-}
-
-bool ClipboardEmpty() { return ::CountClipboardFormats() == 0; }
-
-void CopyElsewhere(const wchar_t* text) {
-  ASSERT_TRUE(::OpenClipboard(nullptr));
-  ::EmptyClipboard();
-  const SIZE_T bytes = (wcslen(text) + 1) * sizeof(wchar_t);
-  HGLOBAL memory = ::GlobalAlloc(GMEM_MOVEABLE, bytes);
-  memcpy(::GlobalLock(memory), text, bytes);
-  ::GlobalUnlock(memory);
-  ::SetClipboardData(CF_UNICODETEXT, memory);
-  ::CloseClipboard();
-}
 
 // ---- the window ---------------------------------------------------------------------
 
@@ -146,12 +115,12 @@ class CopyFromListTest : public VaultWindowRun {
     g_driverHook = AfxSetPopupMenuHook(NoteMenu);
     Store({{L"甲", L"a"}});
     EXPECT_GT(g_pStore->InsertRecord(kName, kUserName, kPassword), 0);
-    CopyElsewhere(L"earlier");
+    CopyElsewhere(nullptr, L"earlier");
   }
   ~CopyFromListTest() override {
     AfxSetPopupMenuHook(g_driverHook);
     SetSecretClipboardDelay(0);
-    CopyElsewhere(L"");
+    CopyElsewhere(nullptr, L"");
   }
 };
 
@@ -176,8 +145,8 @@ TEST_P(CopyKeyTest, CopiesTheStoredValueWithNothingShownAndSaysSo) {
         PressKeys({VK_CONTROL, c.key});
       })
       .ThenOnSame([&](HWND dlg) {
-        EXPECT_EQ(CString(c.copied), ClipboardText());
-        EXPECT_TRUE(MarkedPrivate());
+        EXPECT_EQ(CString(c.copied), ReadClipboard().text);
+        EXPECT_TRUE(ReadClipboard().privacyMarks);
         EXPECT_TRUE(IsSecretOnClipboardWatched());
         EXPECT_EQ(::GetDlgItem(dlg, IDC_RECORD_LIST), ::GetFocus());
         ExpectNowhereInClear(dlg, c.copied);
@@ -216,7 +185,7 @@ TEST_P(CopyNothingTest, LeavesTheClipboardAsItWas) {
         PressKeys(c.keys);
       })
       .ThenOnSame([&](HWND dlg) {
-        EXPECT_EQ(CString(L"earlier"), ClipboardText());
+        EXPECT_EQ(CString(L"earlier"), ReadClipboard().text);
         EXPECT_FALSE(IsSecretOnClipboardWatched());
         EXPECT_FALSE(NoticeShown(dlg));
         CloseDialog(dlg);
@@ -258,8 +227,8 @@ TEST_F(CopyFromListTest, InAnOpenCellCtrlCCopiesTheSelectionAndTheLineShows) {
         PressKeys({VK_CONTROL, 'C'});
       })
       .ThenOnSame([&](HWND dlg) {
-        EXPECT_EQ(CString(L"p@ss"), ClipboardText());
-        EXPECT_TRUE(MarkedPrivate());
+        EXPECT_EQ(CString(L"p@ss"), ReadClipboard().text);
+        EXPECT_TRUE(ReadClipboard().privacyMarks);
         EXPECT_NE(nullptr, VisibleEditor(dlg));
         EXPECT_GE(NoticeSeconds(dlg, kCopiedPasswordNotice), 1) << WindowText(NoticeOf(dlg));
         CloseDialog(dlg);
@@ -314,13 +283,13 @@ TEST_F(CopyFromListTest, TheLineGoesWhenSomethingElseIsCopied) {
       })
       .ThenOnSame([&](HWND dlg) {
         ASSERT_TRUE(NoticeShown(dlg));
-        CopyElsewhere(L"something else");
+        CopyElsewhere(nullptr, L"something else");
         EXPECT_TRUE(PumpUntil(dlg, [&] { return !NoticeShown(dlg); }));
-        EXPECT_EQ(CString(L"something else"), ClipboardText());
+        EXPECT_EQ(CString(L"something else"), ReadClipboard().text);
         CloseDialog(dlg);
       });
   RunWindow();
-  EXPECT_EQ(CString(L"something else"), ClipboardText());
+  EXPECT_EQ(CString(L"something else"), ReadClipboard().text);
 }
 
 TEST_F(CopyFromListTest, TheLockTakesTheCopyAndTheLineAway) {
@@ -406,7 +375,7 @@ TEST_P(RecordMenuCopyTest, CopiesFromTheRightClickedRecord) {
   driver.Choose({c.command});
   driver.Then([&](HWND dlg) { PostClick(ListOf(dlg), Centre(CellRect(ListOf(dlg), 1, 0)), true); })
       .ThenOnSame([&](HWND dlg) {
-        EXPECT_EQ(CString(c.copied), ClipboardText());
+        EXPECT_EQ(CString(c.copied), ReadClipboard().text);
         ExpectNowhereInClear(dlg, c.copied);
         EXPECT_GE(NoticeSeconds(dlg, c.notice), 1) << WindowText(NoticeOf(dlg));
         CloseDialog(dlg);

@@ -4,6 +4,7 @@
 // fails, and Cancel.
 #include "ui/generator_dlg.h"
 #include "res/resource.h"
+#include "ui/generated_text_width.h"
 #include "ui/generator_settings.h"
 #include "ui/ui_fixture.h"
 #include "ui/ui_texts.h"
@@ -328,20 +329,9 @@ using ScaledGeneratorDialogTest = GeneratorDialogTest;
 TEST_F(ScaledGeneratorDialogTest, TheLongestPasswordsStandWholeInTheField) {
   driver.Then([&](HWND dlg) {
     HWND result = ::GetDlgItem(dlg, IDC_GEN_RESULT);
+    const wchar_t widest = WidestGeneratedCharacter(result);
     const HDC dc = ::GetDC(result);
     const HGDIOBJ old = ::SelectObject(dc, reinterpret_cast<HGDIOBJ>(::SendMessageW(result, WM_GETFONT, 0, 0)));
-    wchar_t widest = L'W';
-    LONG most = 0;
-    for (const wchar_t* characters : kPasswordClasses) {
-      for (const wchar_t* c = characters; *c; ++c) {
-        SIZE size{};
-        ::GetTextExtentPoint32W(dc, c, 1, &size);
-        if (size.cx > most) {
-          most = size.cx;
-          widest = *c;
-        }
-      }
-    }
     TEXTMETRICW metrics{};
     ::GetTextMetricsW(dc, &metrics);
     ::SelectObject(dc, old);

@@ -8,6 +8,7 @@
 #include "support/vault_files.h"
 #include "support/vault_pages.h"
 #include "ui/backup_notices.h"
+#include "ui/kept_setting.h"
 #include "ui/restore_backup_dlg.h"
 #include "ui/ui_texts.h"
 #include "ui/user_settings.h"
@@ -60,40 +61,6 @@ CString Formatted(const wchar_t* format, const wchar_t* time, int count) {
   return text;
 }
 
-// BackupCount set for a test (none: the value removed); the user's own value
-// comes back afterwards.
-class BackupCountSetting {
- public:
-  explicit BackupCountSetting(const DWORD* count) {
-    m_had = ::RegGetValueW(HKEY_CURRENT_USER, kSettingsKey, kBackupCountValue, RRF_RT_ANY, &m_type, m_old, &m_size) ==
-            ERROR_SUCCESS;
-    Set(count);
-  }
-  ~BackupCountSetting() {
-    if (m_had) {
-      ::RegSetKeyValueW(HKEY_CURRENT_USER, kSettingsKey, kBackupCountValue, m_type, m_old, m_size);
-    } else {
-      Set(nullptr);
-    }
-  }
-  BackupCountSetting(const BackupCountSetting&) = delete;
-  BackupCountSetting& operator=(const BackupCountSetting&) = delete;
-
-  static void Set(const DWORD* count) {
-    if (count == nullptr) {
-      ::RegDeleteKeyValueW(HKEY_CURRENT_USER, kSettingsKey, kBackupCountValue);
-    } else {
-      ::RegSetKeyValueW(HKEY_CURRENT_USER, kSettingsKey, kBackupCountValue, REG_DWORD, count, sizeof *count);
-    }
-  }
-
- private:
-  bool m_had = false;
-  DWORD m_type = 0;
-  BYTE m_old[64] = {};
-  DWORD m_size = sizeof m_old;
-};
-
 constexpr DWORD kNoBackups = 0;
 
 // The window takes no backup of its own when it opens (BackupCount 0), so
@@ -101,7 +68,7 @@ constexpr DWORD kNoBackups = 0;
 // window's own backup sets the count again.
 class RestoreBackupTest : public UiTest {
  protected:
-  BackupCountSetting count{&kNoBackups};
+  KeptSetting count{kBackupCountValue, kNoBackups};
 
   // A backup under password of a vault of `records` records, stamped.
   void PutBackup(const CString& password, int records, const std::string& stamp) {
@@ -257,7 +224,7 @@ TEST_F(RestoreBackupTest, WithoutBackupsTheEntriesAreGreyed) {
   EXPECT_EQ(0u, state & MF_GRAYED);
 
   // With backups on, the window's own backup after a login is one to restore.
-  BackupCountSetting::Set(nullptr);
+  count.Remove();
   removeFile(BackupFolderOf(DbFile()) + "/mydb-20261218-090000.dat");
   OpenVault(2);
   NoteLogin();
@@ -416,7 +383,7 @@ TEST_F(RestoreBackupTest, AStoreThatStoppedWritingRestoresNothing) {
 // With backups on, the window backs the vault up after a login: the restore
 // then finds the vault's bytes in the newest backup and copies nothing more.
 TEST_F(RestoreBackupTest, AfterTheWindowsOwnBackupNothingMoreIsCopied) {
-  BackupCountSetting::Set(nullptr);
+  count.Remove();
   PutBackup(L"pw", 3, "20261218-090000");
   OpenVault(5);
   NoteLogin();

@@ -12,6 +12,8 @@
 #include "support/vault_files.h"
 #include "ui/change_password_dlg.h"
 #include "ui/clipboard_guard.h"
+#include "ui/clipboard_view.h"
+#include "ui/kept_setting.h"
 #include "ui/vault_window_run.h"
 #include "ui/vault_window_view.h"
 #include "ui/when_ready.h"
@@ -23,17 +25,6 @@
 namespace {
 
 constexpr DWORD kPatienceMilliseconds = 30000;
-
-CString ClipboardText() {
-  CString text;
-  if (!::OpenClipboard(nullptr)) return text;
-  if (HANDLE data = ::GetClipboardData(CF_UNICODETEXT)) {
-    text = static_cast<const wchar_t*>(::GlobalLock(data));
-    ::GlobalUnlock(data);
-  }
-  ::CloseClipboard();
-  return text;
-}
 
 bool IsLoginDialog(HWND dialog) { return ::GetDlgItem(dialog, IDC_LOGIN_PASSWORD) != nullptr; }
 
@@ -73,7 +64,7 @@ class VaultLockTest : public VaultWindowRun {
     ASSERT_NE(nullptr, editor);
     ::SendMessageW(editor, EM_SETSEL, 0, -1);
     ::SendMessageW(editor, WM_COPY, 0, 0);
-    ASSERT_EQ(CString(L"secret-00"), ClipboardText());
+    ASSERT_EQ(CString(L"secret-00"), ReadClipboard().text);
   }
 
   // What the login sees of the locked window.
@@ -127,7 +118,7 @@ TEST_P(LockTriggerTest, LocksWithACellOpenAndACopyOnTheClipboard) {
       EXPECT_TRUE(::IsWindowVisible(dialog));
       EXPECT_NE(nullptr, VisibleEditor(dialog));
       EXPECT_NE(nullptr, g_pStore);
-      EXPECT_EQ(CString(L"secret-00"), ClipboardText());
+      EXPECT_EQ(CString(L"secret-00"), ReadClipboard().text);
       CloseDialog(dialog);
     }
   });
@@ -135,7 +126,7 @@ TEST_P(LockTriggerTest, LocksWithACellOpenAndACopyOnTheClipboard) {
     driver.Then([&](HWND dialog) {
       ExpectLocked(dialog);
       EXPECT_EQ(CString(trigger.reason), GetText(dialog, IDC_LOGIN_STATUS));
-      EXPECT_NE(CString(L"secret-00"), ClipboardText());
+      EXPECT_NE(CString(L"secret-00"), ReadClipboard().text);
       EXPECT_FALSE(IsSecretOnClipboardWatched());
       // Locking again while locked does nothing more.
       SetIdleLockLimit(kIdleLimitFromSettings);
@@ -197,7 +188,7 @@ TEST_P(HandLockTest, LocksAtOnceAndTheLoginSaysLocked) {
   driver.Then([&](HWND dialog) {
     ExpectLocked(dialog);
     EXPECT_EQ(CString(L"已锁定。"), GetText(dialog, IDC_LOGIN_STATUS));
-    EXPECT_NE(CString(L"secret-00"), ClipboardText());
+    EXPECT_NE(CString(L"secret-00"), ReadClipboard().text);
     EXPECT_TRUE(DialogDriver::MessageBoxes().empty()) << "the lock asked something";
     LogIn(dialog, L"pw");
   });
@@ -270,35 +261,6 @@ TEST_F(VaultLockTest, OtherKeysWithCtrlDoNotLock) {
   });
   RunWindow();
 }
-
-// A value of the program's settings, put back as it was afterwards.
-class KeptSetting {
- public:
-  explicit KeptSetting(const wchar_t* name) : name_(name) {
-    had_ = ::RegGetValueW(HKEY_CURRENT_USER, kSettingsKey, name_, RRF_RT_ANY, &type_, old_, &size_) == ERROR_SUCCESS;
-    ::RegDeleteKeyValueW(HKEY_CURRENT_USER, kSettingsKey, name_);
-  }
-  ~KeptSetting() {
-    if (had_) {
-      ::RegSetKeyValueW(HKEY_CURRENT_USER, kSettingsKey, name_, type_, old_, size_);
-    } else {
-      ::RegDeleteKeyValueW(HKEY_CURRENT_USER, kSettingsKey, name_);
-    }
-  }
-  KeptSetting(const KeptSetting&) = delete;
-  KeptSetting& operator=(const KeptSetting&) = delete;
-
-  void Set(DWORD type, const void* data, DWORD size) {
-    ASSERT_EQ(ERROR_SUCCESS, ::RegSetKeyValueW(HKEY_CURRENT_USER, kSettingsKey, name_, type, data, size));
-  }
-
- private:
-  const wchar_t* name_;
-  bool had_ = false;
-  DWORD type_ = 0;
-  BYTE old_[64] = {};
-  DWORD size_ = sizeof old_;
-};
 
 // ---- minimizing ------------------------------------------------------------------------
 

@@ -4,6 +4,7 @@
 // and at 144 DPI in a prefix of their own, which names its DPI in
 // ZARVIK_TEST_DPI.
 #include "ui/dpi_scale.h"
+#include "ui/generated_text_width.h"
 #include "ui/password_generator.h"
 #include "ui/vault_window_run.h"
 #include "ui/vault_window_view.h"
@@ -91,27 +92,6 @@ TEST_F(ScaledWindowTest, TheWindowOpensCentredOnTheScreenAndItsDialogsOverIt) {
   ExpectCentredOn(work, window);
   ASSERT_EQ(2u, dialogs.size());
   for (const RECT& dialog : dialogs) ExpectCentredOn(window, dialog);
-}
-
-// The widest character a generated password can hold, in the editor's font.
-wchar_t WidestGeneratedCharacter(HWND editor) {
-  const HDC dc = ::GetDC(editor);
-  const HGDIOBJ old = ::SelectObject(dc, reinterpret_cast<HGDIOBJ>(::SendMessageW(editor, WM_GETFONT, 0, 0)));
-  wchar_t widest = L'W';
-  LONG most = 0;
-  for (const wchar_t* characters : kPasswordClasses) {
-    for (const wchar_t* c = characters; *c; ++c) {
-      SIZE size{};
-      ::GetTextExtentPoint32W(dc, c, 1, &size);
-      if (size.cx > most) {
-        most = size.cx;
-        widest = *c;
-      }
-    }
-  }
-  ::SelectObject(dc, old);
-  ::ReleaseDC(editor, dc);
-  return widest;
 }
 
 // The password column's editor shows a generated password of the default
